@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Morphalyst and runs the main job: the desktop program when a display is
+# available, otherwise the command line on a bundled example.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+if [ -x build/src/morphalyst ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/src/morphalyst "$@"
+fi
+exec build/src/morphalyst-cli --help

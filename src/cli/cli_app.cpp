@@ -1,0 +1,39 @@
+#include "cli/cli_app.hpp"
+
+#include <iostream>
+
+#include "core/run/version.hpp"
+
+namespace morphalyst::cli {
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: morphalyst-cli COMMAND [OPTIONS] [FILE...]\n"
+    "\n"
+    "Fits parametric reference shapes to atom arrangements of .cif and .xyz files.\n"
+    "\n"
+    "Options:\n"
+    "  --help       show this text and exit\n"
+    "  --version    show the program version and exit\n";
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        out << USAGE;
+        return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        out << "morphalyst-cli " << program_version() << "\n";
+        return 0;
+    }
+    err << "morphalyst-cli: unknown command '" << args[0] << "'. Try 'morphalyst-cli --help'.\n";
+    return 2;
+}
+
+int run_cli(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return run_cli(args, std::cout, std::cerr);
+}
+
+}  // namespace morphalyst::cli
