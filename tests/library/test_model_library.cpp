@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "core/models/model_variables.hpp"
@@ -211,6 +212,74 @@ TEST(ModelLibraryModels, CountsOnceEveryModelExists) {
     EXPECT_EQ(n_proportional, 8);
     EXPECT_EQ(n_phi_star, 2);
     for (const std::string& name : all_indexed_names()) EXPECT_TRUE(DICT_MODEL_BLUEPRINTS().contains(name)) << name;
+}
+
+TEST(ModelLibrarySideTables, SynonymsOfEveryListedModel) {
+    const auto& synonyms = DICT_MODEL_SYNONYMS();
+    const auto names = all_indexed_names();
+    std::size_t n_synonyms = 0;
+    for (const auto& [name, list] : synonyms) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        EXPECT_FALSE(list.empty()) << name;
+        n_synonyms += list.size();
+    }
+    EXPECT_EQ(synonyms.size(), 114u);
+    EXPECT_EQ(n_synonyms, 190u);
+    struct Case { const char* model; std::vector<std::string> synonyms; };
+    const std::vector<Case> cases = {
+        {"triangle[regular]", {"triangle[-6m2]", "planar_triangle[regular]", "triangle[equilateral]", "triangle[planar]"}},
+        {"T_shape[rigid]", {"psi-1_square", "mer-psi-3_octahedron"}},
+        {"octahedron[platonic]", {"octahedron[m-3m]"}},
+        {"fully_capped_cube[m-3m]",
+         {"fully_capped_cube[dynamic]", "hexacapped_cube[m-3m]", "tetrakis_hexahedron[m-3m]", "triakis_octahedron[m-3m]"}},
+        {"hexakis_truncated_tetrahedron[rigid]",
+         {"tetracapped_friauf_polyhedron[rigid]", "hexakis_truncated_tetrahedron[rigid]"}},
+        {"truncated_icosahedron[archimedean]", {"buckminsterfullerene[archimedean]", "buckyball[archimedean]", "C60"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(synonyms.at(c.model), c.synonyms) << c.model;
+    EXPECT_FALSE(synonyms.contains("tetragonal_prism[uniform]"));
+}
+
+TEST(ModelLibrarySideTables, CommentsFollowTheirPatterns) {
+    const auto& comments = DICT_MODEL_COMMENTS();
+    const auto names = all_indexed_names();
+    EXPECT_EQ(comments.size(), 223u);
+    int n_empty = 0;
+    for (const std::string& name : names) {
+        ASSERT_TRUE(comments.contains(name)) << name;
+        n_empty += comments.at(name).empty();
+    }
+    EXPECT_EQ(n_empty, 71);
+
+    const std::map<std::string, std::string> quoted = {
+        {"trigonal_bipyramid[johnson]", "all edges of equal length - Johnson polyhedron #12."},
+        {"disphenoid[-42m]",
+         "a tetrahedron stretched or compressed along a -4 axis. this is equivalent to a square at h1 = 0 and "
+         "equivalent to a platonic tetrahedron at h1 / w1 = sqrt(1/2)."},
+        {"bailar_twist[dynamic]",
+         "vertex figure of six hard spheres of equal size, with three spheres forming a regular triangle and "
+         "twisting on top of the regular triangle formed by the remaining three while keeping direct contact."},
+        {"berry_pseudorotation[dynamic]",
+         "covers the path between the equidistant trigonal bipyramid and the equidistant tetragonal pyramid "
+         "(always maintaining equal distances of all ligand vertices to the central vertex)."},
+        {"icosahedron[m-3]", "includes the shortest path between platonic icosahedron and archimedean cuboctahedron."},
+        {"pyritohedron[dynamic]",
+         "does not have all degrees of freedom allowed by the m-3 group, since face planarity is maintained."},
+        {"cuboctahedron[-3m]", "a cuboctahedron allowed all degrees of freedom of the -3m group."},
+        {"tetragonal_pyramid[equidistant]", "all ligand vertices have an equal distance to the central vertex."},
+        {"gyroelongated_trigonal_bicupola[johnson]", "all edges of equal length - Johnson polyhedron #44."},
+    };
+    for (const auto& [name, text] : quoted) EXPECT_EQ(comments.at(name), text) << name;
+
+    // Every Johnson solid names its number, the same one its "J" synonym gives.
+    const std::regex johnson("all edges of equal length - Johnson polyhedron #([0-9]+)\\.");
+    for (const std::string& name : names) {
+        if (!name.ends_with("[johnson]")) continue;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(comments.at(name), match, johnson)) << name;
+        const auto& synonyms = DICT_MODEL_SYNONYMS().at(name);
+        EXPECT_NE(std::find(synonyms.begin(), synonyms.end(), "J" + match[1].str()), synonyms.end()) << name;
+    }
 }
 
 TEST(ModelLibraryTags, DefaultTagsAreTheVocabularyWithoutTwoCrystalSystems) {
