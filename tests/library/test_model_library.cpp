@@ -282,6 +282,49 @@ TEST(ModelLibrarySideTables, CommentsFollowTheirPatterns) {
     }
 }
 
+std::string strip_chiral_suffix(const std::string& name) {
+    for (const char* suffix : {"[dextro]", "[laevo]"})
+        if (name.ends_with(suffix)) return name.substr(0, name.size() - std::string(suffix).size());
+    return name;
+}
+
+// Invariant 5, for every relation whose child and parent are both defined.
+TEST(ModelLibraryRelations, ParentsAreEarlierSimplerAndMapsArePermutations) {
+    const auto names = all_indexed_names();
+    auto position = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    const auto& infos = DICT_MODEL_BITS_N_BOBS();
+    for (const auto& [child, parents] : DICT_MODEL_RELATIONS()) {
+        SCOPED_TRACE(child);
+        ASSERT_LT(position(child), static_cast<long>(names.size()));
+        if (!infos.contains(child)) continue;
+        const InfoRecord& child_info = infos.at(child);
+        for (const auto& [parent_name, maps] : parents) {
+            const std::string parent = strip_chiral_suffix(parent_name);
+            ASSERT_LT(position(parent), static_cast<long>(names.size())) << parent;
+            EXPECT_LT(position(parent), position(child)) << parent;
+            EXPECT_FALSE(maps.empty()) << parent;
+            if (!infos.contains(parent)) continue;
+            EXPECT_EQ(infos.at(parent).n_vertices, child_info.n_vertices) << parent;
+            EXPECT_LT(infos.at(parent).n_variables, child_info.n_variables) << parent;
+            const BeltRecords& belts = DICT_MODEL_BLUEPRINTS().at(child);
+            for (const RelationMap& map : maps) {
+                ASSERT_EQ(map.size(), belts.size()) << parent;
+                std::vector<int> flat;
+                for (std::size_t b = 0; b < map.size(); ++b) {
+                    EXPECT_EQ(static_cast<int>(map[b].size()), belts[b].n()) << parent;
+                    flat.insert(flat.end(), map[b].begin(), map[b].end());
+                }
+                std::sort(flat.begin(), flat.end());
+                for (int i = 0; i < static_cast<int>(flat.size()); ++i) EXPECT_EQ(flat[i], i) << parent;
+                EXPECT_EQ(static_cast<int>(flat.size()), child_info.n_vertices) << parent;
+            }
+        }
+    }
+    ASSERT_TRUE(DICT_MODEL_RELATIONS().contains("berry_pseudorotation[dynamic]"));
+    EXPECT_TRUE(DICT_MODEL_RELATIONS().at("berry_pseudorotation[dynamic]").empty());
+    EXPECT_FALSE(DICT_MODEL_RELATIONS().contains("octahedron[platonic]"));
+}
+
 TEST(ModelLibraryTags, DefaultTagsAreTheVocabularyWithoutTwoCrystalSystems) {
     std::vector<std::string> defaults(DEFAULT_MODEL_TAGS.begin(), DEFAULT_MODEL_TAGS.end());
     EXPECT_TRUE(std::is_sorted(defaults.begin(), defaults.end()));
