@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/command_models.hpp"
 #include "core/run/version.hpp"
 
 namespace morphalyst::cli {
@@ -11,6 +12,10 @@ constexpr const char* USAGE =
     "Usage: morphalyst-cli COMMAND [OPTIONS] [FILE...]\n"
     "\n"
     "Fits parametric reference shapes to atom arrangements of .cif and .xyz files.\n"
+    "\n"
+    "Commands:\n"
+    "  models [--json]  list the built-in models by vertex count, or export the whole\n"
+    "                   model library as one JSON document\n"
     "\n"
     "Options:\n"
     "  --help       show this text and exit\n"
@@ -27,6 +32,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << "morphalyst-cli " << program_version() << "\n";
         return 0;
     }
+    if (args[0] == "models") return run_models_command({args.begin() + 1, args.end()}, out, err);
     err << "morphalyst-cli: unknown command '" << args[0] << "'. Try 'morphalyst-cli --help'.\n";
     return 2;
 }

@@ -1,0 +1,93 @@
+#include "cli/json_writer.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/run/text_forms.hpp"
+
+namespace morphalyst::cli {
+
+Json& Json::push_back(Json item) {
+    auto* items = std::get_if<Array>(&data_);
+    if (items == nullptr) throw std::logic_error("JSON value is not an array");
+    items->push_back(std::move(item));
+    return items->back();
+}
+
+Json& Json::add(std::string key, Json value) {
+    auto* members = std::get_if<Object>(&data_);
+    if (members == nullptr) throw std::logic_error("JSON value is not an object");
+    members->emplace_back(std::move(key), std::move(value));
+    return members->back().second;
+}
+
+std::string json_quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                    out += buffer;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void Json::write(std::string& out, int indent, int depth) const {
+    const auto newline = [&](int level) {
+        out += '\n';
+        out.append(static_cast<std::size_t>(indent * level), ' ');
+    };
+    if (std::holds_alternative<std::nullptr_t>(data_)) {
+        out += "null";
+    } else if (const bool* b = std::get_if<bool>(&data_)) {
+        out += *b ? "true" : "false";
+    } else if (const std::int64_t* i = std::get_if<std::int64_t>(&data_)) {
+        out += std::to_string(*i);
+    } else if (const double* x = std::get_if<double>(&data_)) {
+        out += std::isfinite(*x) ? double_literal_text(*x) : "null";
+    } else if (const std::string* s = std::get_if<std::string>(&data_)) {
+        out += json_quoted(*s);
+    } else if (const Array* items = std::get_if<Array>(&data_)) {
+        bool flat = true;
+        for (const Json& item : *items) flat = flat && !item.is_container();
+        out += '[';
+        for (std::size_t k = 0; k < items->size(); ++k) {
+            if (k > 0) out += flat ? ", " : ",";
+            if (!flat) newline(depth + 1);
+            (*items)[k].write(out, indent, depth + 1);
+        }
+        if (!flat && !items->empty()) newline(depth);
+        out += ']';
+    } else if (const Object* members = std::get_if<Object>(&data_)) {
+        out += '{';
+        for (std::size_t k = 0; k < members->size(); ++k) {
+            if (k > 0) out += ',';
+            newline(depth + 1);
+            out += json_quoted((*members)[k].first);
+            out += ": ";
+            (*members)[k].second.write(out, indent, depth + 1);
+        }
+        if (!members->empty()) newline(depth);
+        out += '}';
+    }
+}
+
+std::string Json::text(int indent) const {
+    std::string out;
+    write(out, indent, 0);
+    return out;
+}
+
+}  // namespace morphalyst::cli
