@@ -38,18 +38,15 @@ def crystal_tag(point_group):
     return CRYSTAL_FAMILY.get(point_group, "#non-crystallographic_symmetry")
 
 
-def number(x):
-    text = repr(float(x))
-    return text
-
-
 def value(x):
+    """C++ literal of a belt value: counts as integers, other numbers as the shortest double
+    literal that reads back exactly (Python's repr), texts quoted."""
     if isinstance(x, bool):
         raise TypeError(x)
     if isinstance(x, int):
         return str(x)
     if isinstance(x, float):
-        return number(x)
+        return repr(x)
     return '"%s"' % x
 
 
@@ -82,8 +79,7 @@ class Model:
 
     def cpp(self):
         lines = ['        {"%s",' % self.name]
-        info = ["%s" % ", ".join('"%s"' % t for t in self.tags)]
-        fields = ['.tags = {%s}' % info[0], '.point_group = "%s"' % self.point_group, '.axis = "%s"' % self.axis,
+        fields = ['.tags = {%s}' % ", ".join('"%s"' % t for t in self.tags), '.point_group = "%s"' % self.point_group, '.axis = "%s"' % self.axis,
                   ".n_vertices = %d" % self.n_vertices(), ".n_variables = %d" % self.n_variables]
         if self.shape_type:
             fields.append('.shape_type = "%s"' % self.shape_type)
@@ -95,10 +91,6 @@ class Model:
             belt_lines.append("{" + ", ".join('{"%s", %s}' % (k, value(v)) for k, v in b) + "}")
         lines.append("         {" + ",\n          ".join(belt_lines) + "}},")
         return "\n".join(lines)
-
-
-def pg_axis(n, even_group, odd_group):
-    return even_group if n % 2 == 0 else odd_group
 
 
 # ---------------------------------------------------------------------------------------------
