@@ -1,0 +1,227 @@
+#include "core/run/main_process.hpp"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace morphalyst {
+namespace {
+
+// One set per "and" entry: a wildcard's members, otherwise the entry itself.
+std::vector<std::set<std::string>> get_and_criteria_sets(const CriteriaRecord& criteria,
+                                                         const RunComponents& components) {
+    std::vector<std::set<std::string>> sets;
+    for (const auto& entry : criteria.and_list()) {
+        const auto* members = components.find_element_wildcard(entry);
+        sets.push_back(members != nullptr ? *members : std::set<std::string>{entry});
+    }
+    return sets;
+}
+
+}  // namespace
+
+MainProcess::MainProcess(const RunSettings& settings, const RunComponents& components)
+    : dict_process(settings), output_dir(settings.input_dir + "morphalyst_output/"), components_(components) {
+    // The driver's own entries start empty, whatever the given record held.
+    dict_process.set_all_model_names.clear();
+    dict_process.set_auxiliary_model_names.clear();
+    dict_process.dict_model_precursors.clear();
+    dict_process.dict_general_symmetree_nodes.reset();
+}
+
+void MainProcess::prepare() {
+    dict_process.central_and_criteria = get_and_criteria_sets(dict_process.central_atom_criteria, components_);
+    dict_process.ligand_and_criteria = get_and_criteria_sets(dict_process.ligand_atom_criteria, components_);
+    construct_symmetrees();
+    filter_model_names();
+    create_structures();
+    create_arrangement_objects();
+    for (const auto& structure : structures) {
+        for (const ArrangementView* arrangement : structure->arrangement_objects()) {
+            const auto& names = arrangement->matching_model_names();
+            dict_process.set_all_model_names.insert(names.begin(), names.end());
+        }
+    }
+    const ModelTables& tables = dict_process.tables();
+    for (const std::string& name : dict_process.set_all_model_names) {
+        if (!tables.dict_model_bits_n_bobs.contains(name) || !tables.dict_model_blueprints.contains(name)) {
+            throw std::out_of_range("unknown model '" + name + "'.");
+        }
+        auto precursor = components_.create_precursor(name, dict_process);
+        for (const auto& parameter : precursor->parameter_names()) set_all_free_parameters.insert(parameter);
+        for (const auto& parameter : precursor->constrained_parameter_names()) {
+            set_all_constrained_parameters.insert(parameter);
+        }
+        dict_process.dict_model_precursors[name] = std::move(precursor);
+    }
+}
+
+void MainProcess::construct_symmetrees() {
+    dict_process.dict_general_symmetree_nodes = components_.construct_general_tree(dict_process);
+}
+
+void MainProcess::filter_model_names() {
+    const CriteriaRecord& criteria = dict_process.model_criteria;
+    if (criteria.has_no_keys()) return;
+    const std::vector<std::string> combined = criteria.combined_and_or();
+    const int f_min = dict_process.f_min;
+    const int f_max = dict_process.f_max;
+    const ModelTables& tables = dict_process.tables();
+
+    // Keyword -> the names that carry it, over the models within the bounds.
+    std::map<std::string, std::set<std::string>> names_by_keyword;
+    std::set<std::string> names_within_bounds;
+    for (const auto& [count, names] : dict_process.dict_model_names_by_cn) {
+        for (const auto& name : names) {
+            const auto info = tables.dict_model_bits_n_bobs.find(name);
+            if (info == tables.dict_model_bits_n_bobs.end()) throw std::out_of_range("unknown model '" + name + "'.");
+            const int n_variables = info->second.n_variables;
+            if (n_variables < f_min || n_variables > f_max) continue;
+            names_within_bounds.insert(name);
+            names_by_keyword[name].insert(name);
+            names_by_keyword[info->second.point_group].insert(name);
+            for (const auto& tag : info->second.tags) names_by_keyword[tag].insert(name);
+            if (const auto synonyms = tables.dict_model_synonyms.find(name); synonyms != tables.dict_model_synonyms.end()) {
+                for (const auto& synonym : synonyms->second) names_by_keyword[synonym].insert(name);
+            }
+        }
+    }
+    // A criterion selects every name of every keyword that contains it.
+    const auto get_name_set = [&](const std::string& criterion) {
+        std::set<std::string> selected;
+        for (const auto& [keyword, names] : names_by_keyword) {
+            if (keyword.find(criterion) != std::string::npos) selected.insert(names.begin(), names.end());
+        }
+        return selected;
+    };
+
+    std::set<std::string> selection = combined.empty() ? names_within_bounds : std::set<std::string>{};
+    for (const auto& criterion : combined) {
+        const auto names = get_name_set(criterion);
+        selection.insert(names.begin(), names.end());
+    }
+    for (const auto& criterion : criteria.not_list()) {
+        for (const auto& name : get_name_set(criterion)) selection.erase(name);
+    }
+    for (const auto& criterion : criteria.and_list()) {
+        const auto names = get_name_set(criterion);
+        std::erase_if(selection, [&](const std::string& name) { return !names.contains(name); });
+    }
+
+    // Parents seed the vertex assignments of their children: fit them too, unreported.
+    if (!dict_process.dict_general_symmetree_nodes) construct_symmetrees();
+    const std::vector<std::string> chosen(selection.begin(), selection.end());
+    for (const auto& name : chosen) {
+        for (const auto& content : dict_process.dict_general_symmetree_nodes->generate_parent_names(name)) {
+            if (content == "root" || selection.contains(content)) continue;
+            selection.insert(content);
+            dict_process.set_auxiliary_model_names.insert(content);
+        }
+    }
+
+    NamesByCount filtered;
+    for (const auto& [count, names] : dict_process.dict_model_names_by_cn) {
+        std::vector<std::string> kept;
+        std::copy_if(names.begin(), names.end(), std::back_inserter(kept),
+                     [&](const std::string& name) { return selection.contains(name); });
+        if (!kept.empty()) filtered.insert_or_assign(count, std::move(kept));
+    }
+    dict_process.dict_model_names_by_cn = std::move(filtered);
+}
+
+void MainProcess::create_structures() {
+    structures.clear();
+    for (const auto& filename : dict_process.input_filenames) {
+        const auto data = dict_process.dict_input_file_data.find(filename);
+        if (data == dict_process.dict_input_file_data.end()) {
+            throw std::out_of_range("no parsed data for the input file '" + filename + "'.");
+        }
+        structures.push_back(components_.create_structure(dict_process, filename, data->second));
+    }
+}
+
+void MainProcess::create_arrangement_objects() {
+    for (const auto& structure : structures) {
+        if (dict_process.create_molecules) {
+            structure->create_molecules();
+        } else {
+            structure->create_coordination_environments();
+        }
+    }
+    count_objects();
+}
+
+void MainProcess::run() {
+    if (structures.empty()) prepare();
+    for (const auto& structure : structures) {
+        for (ArrangementView* arrangement : structure->arrangement_objects()) {
+            if (dict_process.set_ignored_arrangements.contains(arrangement->key())) continue;
+            arrangement->fit_all_matching_models();
+        }
+    }
+    count_objects();
+    create_object_list();
+    if (dict_process.automatic_output) write_output_files();
+}
+
+void MainProcess::count_objects() {
+    // Every counter is recomputed, so that counting twice does not count fits twice.
+    n_structures = n_arrangements = n_models = 0;
+    n_fit_attempts = n_auxiliary_fits = n_discarded_fits = n_skipped_fits = 0;
+    std::set<std::string> unique_names;
+    for (const auto& structure : structures) {
+        ++n_structures;
+        for (const ArrangementView* arrangement : structure->arrangement_objects()) {
+            ++n_arrangements;
+            n_fit_attempts += arrangement->n_fit_attempts();
+            n_auxiliary_fits += arrangement->n_auxiliary_fits();
+            n_discarded_fits += arrangement->n_discarded_fits();
+            n_skipped_fits += arrangement->n_skipped_fits();
+            for (const FitView* fit : arrangement->model_objects()) {
+                ++n_models;
+                unique_names.insert(fit->name());
+            }
+        }
+    }
+    n_unique_models = static_cast<int>(unique_names.size());
+}
+
+void MainProcess::create_object_list() {
+    all_objects.clear();
+    for (const auto& structure : structures) {
+        all_objects.emplace_back(static_cast<const StructureView*>(structure.get()));
+        for (ArrangementView* arrangement : structure->arrangement_objects()) {
+            all_objects.emplace_back(static_cast<const ArrangementView*>(arrangement));
+            arrangement->sort_fit_tree_by_delta();
+            std::set<std::string> listed;
+            for (const FitView* fit : arrangement->fits_in_tree_order()) {
+                if (fit->full_name() == "zero_model" || !listed.insert(fit->full_name()).second) continue;
+                all_objects.emplace_back(fit);
+            }
+        }
+    }
+}
+
+void MainProcess::compile_warnings() {
+    dict_warnings = WarningsRegistry{};
+    for (const Warning& warning : warnings) dict_warnings.add(warning);
+    for (const auto& structure : structures) {
+        for (const Warning& warning : structure->warnings()) dict_warnings.add(warning);
+        for (const ArrangementView* arrangement : structure->arrangement_objects()) {
+            for (const Warning& warning : arrangement->warnings()) dict_warnings.add(warning);
+            for (const FitView* fit : arrangement->model_objects()) {
+                for (const Warning& warning : fit->warnings()) dict_warnings.add(warning);
+            }
+        }
+    }
+    n_warnings = static_cast<int>(dict_warnings.total());
+}
+
+void MainProcess::write_output_files() { n_output = components_.write_output_files(*this); }
+
+const MainProcess& ZERO_PROCESS() {
+    static const MainProcess process(DICT_INPUT_DEFAULT());
+    return process;
+}
+
+}  // namespace morphalyst

@@ -1,0 +1,57 @@
+#pragma once
+// What the run driver requires of the objects a run builds: structures own arrangements,
+// arrangements own fits. The classes of those subsystems implement these views; the driver
+// never owns more than the structures.
+
+#include <string>
+#include <vector>
+
+#include "core/run/arrangement_key.hpp"
+#include "core/run/warnings.hpp"
+
+namespace morphalyst {
+
+class FitView {
+public:
+    virtual ~FitView() = default;
+    virtual const std::string& name() const = 0;       // the plain model name
+    virtual const std::string& full_name() const = 0;  // with "[dextro]", "[laevo]" or "[racemic]"
+    virtual double delta() const = 0;
+    virtual const std::vector<Warning>& warnings() const = 0;
+};
+
+class ArrangementView {
+public:
+    virtual ~ArrangementView() = default;
+    // Equality with the entries of set_ignored_arrangements.
+    virtual ArrangementKey key() const = 0;
+    virtual const std::vector<std::string>& matching_model_names() const = 0;
+    virtual void fit_all_matching_models() = 0;
+    // Counters covering all fits made since the arrangement was built.
+    virtual int n_fit_attempts() const = 0;
+    virtual int n_auxiliary_fits() const = 0;
+    virtual int n_discarded_fits() const = 0;
+    virtual int n_skipped_fits() const = 0;
+    // The reported fits, ascending in delta.
+    virtual std::vector<const FitView*> model_objects() const = 0;
+    // Sorts the tree of fits from its root by delta (children before parents).
+    virtual void sort_fit_tree_by_delta() = 0;
+    // The contents of the fit tree in depth-first order from the root, the root's own
+    // content ("zero_model") first, a fit reachable along several paths once per path.
+    virtual std::vector<const FitView*> fits_in_tree_order() const = 0;
+    virtual const std::vector<Warning>& warnings() const = 0;
+};
+
+class StructureView {
+public:
+    virtual ~StructureView() = default;
+    virtual const std::string& filename() const = 0;
+    // Fill the structure's arrangements: one per central atom and coordination sphere,
+    // or molecules and framework excerpts.
+    virtual void create_coordination_environments() = 0;
+    virtual void create_molecules() = 0;
+    virtual std::vector<ArrangementView*> arrangement_objects() const = 0;
+    virtual const std::vector<Warning>& warnings() const = 0;
+};
+
+}  // namespace morphalyst
