@@ -44,12 +44,11 @@ void MainProcess::prepare() {
     }
     const ModelTables& tables = dict_process.tables();
     for (const std::string& name : dict_process.set_all_model_names) {
-        if (!tables.dict_model_bits_n_bobs.contains(name) || !tables.dict_model_blueprints.contains(name)) {
-            throw std::out_of_range("unknown model '" + name + "'.");
+        auto precursor = std::make_shared<const ModelPrecursor>(get_model_record(tables, name));
+        for (const auto& [type, parameters] : precursor->dict_parameters_by_type) {
+            set_all_free_parameters.insert(parameters.begin(), parameters.end());
         }
-        auto precursor = components_.create_precursor(name, dict_process);
-        for (const auto& parameter : precursor->parameter_names()) set_all_free_parameters.insert(parameter);
-        for (const auto& parameter : precursor->constrained_parameter_names()) {
+        for (const auto& [parameter, formula] : precursor->dict_function_strings_by_constrained_parameter) {
             set_all_constrained_parameters.insert(parameter);
         }
         dict_process.dict_model_precursors[name] = std::move(precursor);
@@ -57,7 +56,8 @@ void MainProcess::prepare() {
 }
 
 void MainProcess::construct_symmetrees() {
-    dict_process.dict_general_symmetree_nodes = components_.construct_general_tree(dict_process);
+    dict_process.dict_general_symmetree_nodes = std::make_shared<const GeneralSymmetree>(
+        morphalyst::construct_symmetrees(dict_process.dict_model_names_by_cn, dict_process.tables().dict_model_relations));
 }
 
 void MainProcess::filter_model_names() {
@@ -111,12 +111,9 @@ void MainProcess::filter_model_names() {
     // Parents seed the vertex assignments of their children: fit them too, unreported.
     if (!dict_process.dict_general_symmetree_nodes) construct_symmetrees();
     const std::vector<std::string> chosen(selection.begin(), selection.end());
-    for (const auto& name : chosen) {
-        for (const auto& content : dict_process.dict_general_symmetree_nodes->generate_parent_names(name)) {
-            if (content == "root" || selection.contains(content)) continue;
-            selection.insert(content);
-            dict_process.set_auxiliary_model_names.insert(content);
-        }
+    for (auto& name : find_auxiliary_models(*dict_process.dict_general_symmetree_nodes, chosen)) {
+        selection.insert(name);
+        dict_process.set_auxiliary_model_names.insert(std::move(name));
     }
 
     NamesByCount filtered;

@@ -67,7 +67,7 @@ public:
     std::set<std::string>& set_all_model_names() { return dict_process.set_all_model_names; }
     std::set<std::string>& set_auxiliary_model_names() { return dict_process.set_auxiliary_model_names; }
     auto& dict_model_precursors() { return dict_process.dict_model_precursors; }
-    const RelationTreeView* dict_general_symmetree_nodes() const { return dict_process.dict_general_symmetree_nodes.get(); }
+    const GeneralSymmetree* dict_general_symmetree_nodes() const { return dict_process.dict_general_symmetree_nodes.get(); }
 
 private:
     const RunComponents& components_;

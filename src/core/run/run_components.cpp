@@ -9,25 +9,11 @@ namespace {
     throw std::logic_error(what + " is not available in this build of Morphalyst.");
 }
 
-// A relation tree that is built but cannot be walked yet.
-class UnavailableRelationTree final : public RelationTreeView {
-public:
-    std::vector<std::string> generate_parent_names(const std::string&) const override {
-        unavailable("The relation tree of models");
-    }
-};
-
 class DefaultRunComponents final : public RunComponents {
 public:
-    std::unique_ptr<RelationTreeView> construct_general_tree(const RunSettings&) const override {
-        return std::make_unique<UnavailableRelationTree>();
-    }
     std::unique_ptr<StructureView> create_structure(const RunSettings&, const std::string&,
                                                     const InputFileData&) const override {
         unavailable("Building structures from input files");
-    }
-    std::shared_ptr<const PrecursorView> create_precursor(const std::string&, const RunSettings&) const override {
-        unavailable("Building model precursors");
     }
     const std::set<std::string>* find_element_wildcard(const std::string& text) const override {
         if (!text.empty() && text.front() == '*') unavailable("The element wildcard table");

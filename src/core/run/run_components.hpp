@@ -1,14 +1,12 @@
 #pragma once
-// The builders a run driver calls for the work of other subsystems: the general relation
-// tree, the structures, the model precursors, the element wildcards and the output files.
+// The builders a run driver calls for the work of other subsystems: the structures, the
+// element wildcards and the output files.
 // Tests hand a driver their own components; the program uses default_run_components().
 
 #include <memory>
 #include <set>
 #include <string>
 
-#include "core/run/precursor_view.hpp"
-#include "core/run/relation_tree_view.hpp"
 #include "core/run/run_objects.hpp"
 #include "core/run/run_settings.hpp"
 
@@ -19,15 +17,9 @@ class MainProcess;
 class RunComponents {
 public:
     virtual ~RunComponents() = default;
-    // The general relation tree over the settings' vertex-count index (before filtering)
-    // and relation table.
-    virtual std::unique_ptr<RelationTreeView> construct_general_tree(const RunSettings& settings) const = 0;
     // A structure of one parsed file; it keeps a reference to the settings.
     virtual std::unique_ptr<StructureView> create_structure(const RunSettings& settings, const std::string& filename,
                                                             const InputFileData& data) const = 0;
-    // The precursor of a model present in the settings' tables.
-    virtual std::shared_ptr<const PrecursorView> create_precursor(const std::string& name,
-                                                                  const RunSettings& settings) const = 0;
     // The members of an element wildcard key such as "*M", or nullptr when the text is no
     // wildcard key.
     virtual const std::set<std::string>* find_element_wildcard(const std::string& text) const = 0;

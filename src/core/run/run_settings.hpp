@@ -12,9 +12,9 @@
 
 #include "core/run/arrangement_key.hpp"
 #include "core/run/criteria_record.hpp"
-#include "core/run/precursor_view.hpp"
-#include "core/run/relation_tree_view.hpp"
 #include "core/run/value.hpp"
+#include "core/models/general_symmetree.hpp"
+#include "core/models/model_precursor.hpp"
 #include "core/structures/raw_atom_record.hpp"
 #include "core/structures/vector_types.hpp"
 #include "library/model_tables.hpp"
@@ -101,8 +101,10 @@ struct RunSettings {
     // Entries filled by the run driver.
     std::set<std::string> set_all_model_names;
     std::set<std::string> set_auxiliary_model_names;
-    std::map<std::string, std::shared_ptr<const PrecursorView>> dict_model_precursors;
-    std::shared_ptr<const RelationTreeView> dict_general_symmetree_nodes;
+    // One precursor per model name, shared read-only by every fit of the run.
+    std::map<std::string, std::shared_ptr<const ModelPrecursor>> dict_model_precursors;
+    // The general relation tree of model names (its map of nodes by name inside).
+    std::shared_ptr<const GeneralSymmetree> dict_general_symmetree_nodes;
     std::vector<std::set<std::string>> central_and_criteria;
     std::vector<std::set<std::string>> ligand_and_criteria;
 

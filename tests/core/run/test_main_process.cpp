@@ -70,53 +70,18 @@ struct TestStructure final : StructureView {
     const std::vector<Warning>& warnings() const override { return warnings_; }
 };
 
-struct TestPrecursor final : PrecursorView {
-    std::string name_;
-    explicit TestPrecursor(std::string n) : name_(std::move(n)) {}
-    const std::string& name() const override { return name_; }
-    std::vector<std::string> parameter_names() const override { return {"h1", name_ + "_b"}; }
-    std::vector<std::string> constrained_parameter_names() const override { return {"w2"}; }
-};
-
-// Parents by child name; walks depth-first like the real tree, "root" for models without parents.
-struct TestTree final : RelationTreeView {
-    std::map<std::string, std::vector<std::string>> parents;
-    std::vector<std::string> generate_parent_names(const std::string& name) const override {
-        std::vector<std::string> out{name};
-        const auto it = parents.find(name);
-        if (it == parents.end()) {
-            out.push_back("root");
-            return out;
-        }
-        for (const auto& parent : it->second) {
-            const auto above = generate_parent_names(parent);
-            out.insert(out.end(), above.begin(), above.end());
-        }
-        return out;
-    }
-};
-
 struct TestComponents final : RunComponents {
-    std::map<std::string, std::vector<std::string>> parents;
     // Structures to hand out, by file name; built by the test beforehand.
     mutable std::map<std::string, std::unique_ptr<TestStructure>> prepared;
     mutable std::vector<TestStructure*> made;
     std::set<std::string> metals{"Fe", "Co"};
     mutable int n_output_calls = 0;
 
-    std::unique_ptr<RelationTreeView> construct_general_tree(const RunSettings&) const override {
-        auto tree = std::make_unique<TestTree>();
-        tree->parents = parents;
-        return tree;
-    }
     std::unique_ptr<StructureView> create_structure(const RunSettings&, const std::string& filename,
                                                     const InputFileData&) const override {
         auto structure = std::move(prepared.at(filename));
         made.push_back(structure.get());
         return structure;
-    }
-    std::shared_ptr<const PrecursorView> create_precursor(const std::string& name, const RunSettings&) const override {
-        return std::make_shared<TestPrecursor>(name);
     }
     const std::set<std::string>* find_element_wildcard(const std::string& text) const override {
         return text == "*M" ? &metals : nullptr;
@@ -154,14 +119,10 @@ std::shared_ptr<const ModelTables> small_tables() {
         tables->dict_model_blueprints[name] = {};
     }
     tables->dict_model_synonyms["cube[platonic]"] = {"hexahedron"};
+    tables->dict_model_relations.insert_or_assign(
+        "trigonal_antiprism[-3m]", ParentRelations{{"octahedron[platonic]", {}}, {"hexagon[regular]", {}}});
+    tables->dict_model_relations.insert_or_assign("square_antiprism[-82m]", ParentRelations{{"cube[platonic]", {}}});
     return tables;
-}
-
-TestComponents small_components() {
-    TestComponents components;
-    components.parents["trigonal_antiprism[-3m]"] = {"octahedron[platonic]", "hexagon[regular]"};
-    components.parents["square_antiprism[-82m]"] = {"cube[platonic]"};
-    return components;
 }
 
 RunSettings settings_with(const Value& model_criteria, int f_min = 0, int f_max = 1000) {
@@ -262,7 +223,7 @@ TEST(MainProcess, ModelFilterSelectsByKeywordsBoundsAndAncestors) {
          {}},
     };
     for (const auto& c : cases) {
-        const TestComponents components = small_components();
+        const TestComponents components;
         MainProcess process(settings_with(c.criteria, c.f_min, c.f_max), components);
         process.construct_symmetrees();
         process.filter_model_names();
@@ -275,7 +236,7 @@ TEST(MainProcess, ModelFilterSelectsByKeywordsBoundsAndAncestors) {
 }
 
 TEST(MainProcess, PrepareAndRunOverStructures) {
-    TestComponents components = small_components();
+    TestComponents components;
     const auto make_arrangement = [](std::string file, std::string id, std::vector<std::string> matching) {
         auto a = std::make_unique<TestArrangement>();
         a->key_ = {std::move(file), std::move(id), 10.0};
@@ -293,7 +254,7 @@ TEST(MainProcess, PrepareAndRunOverStructures) {
                    TestFit("cube[platonic]", "cube[platonic][laevo]", 2.0)};
     fitted.tree_order = {1, 0, 2, 3, 0};  // the antiprism reached twice
     fitted.warnings_ = {{WarningKey::convex_hull_arrangement, "    a1"}};
-    first->arrangements.push_back(make_arrangement("a.cif", "Co1_CoO6", {"hexagon[regular]"}));
+    first->arrangements.push_back(make_arrangement("a.cif", "Co1_CoO6", {"hexagon[regular]", "bailar_twist[dynamic]"}));
     first->arrangements.back()->fits = {TestFit("hexagon[regular]", "hexagon[regular]", 3.0, {{WarningKey::worse_than_parent, "    f2"}})};
     first->arrangements.back()->tree_order = {0};
     first->arrangements.back()->warnings_ = {{WarningKey::convex_hull_arrangement, "    a2"}};
@@ -302,7 +263,7 @@ TEST(MainProcess, PrepareAndRunOverStructures) {
     components.prepared["a.cif"] = std::move(first);
     components.prepared["b.xyz"] = std::move(second);
 
-    RunSettings settings = settings_with(Value::map({}));
+    RunSettings settings;  // the built-in model tables
     settings.input_filenames = {"a.cif", "b.xyz"};
     settings.dict_input_file_data["a.cif"] = InputFileData{};
     settings.dict_input_file_data["b.xyz"] = InputFileData{};
@@ -317,12 +278,17 @@ TEST(MainProcess, PrepareAndRunOverStructures) {
     EXPECT_EQ(process.dict_process.central_and_criteria,
               (std::vector<std::set<std::string>>{{"Fe", "Co"}, {"Ge"}}));
     EXPECT_TRUE(process.dict_process.ligand_and_criteria.empty());
-    EXPECT_EQ(process.set_all_model_names(),
-              (std::set<std::string>{"octahedron[platonic]", "trigonal_antiprism[-3m]", "hexagon[regular]"}));
-    EXPECT_EQ(process.dict_model_precursors().size(), 3u);
-    EXPECT_EQ(process.set_all_free_parameters,
-              (std::set<std::string>{"h1", "octahedron[platonic]_b", "trigonal_antiprism[-3m]_b", "hexagon[regular]_b"}));
-    EXPECT_EQ(process.set_all_constrained_parameters, std::set<std::string>{"w2"});
+    EXPECT_EQ(process.set_all_model_names(), (std::set<std::string>{"octahedron[platonic]", "trigonal_antiprism[-3m]",
+                                                                    "hexagon[regular]", "bailar_twist[dynamic]"}));
+    ASSERT_EQ(process.dict_model_precursors().size(), 4u);
+    const auto& antiprism = *process.dict_model_precursors().at("trigonal_antiprism[-3m]");
+    EXPECT_EQ(antiprism.name, "trigonal_antiprism[-3m]");
+    for (const auto& [type, names] : antiprism.dict_parameters_by_type) {
+        for (const auto& name : names) EXPECT_TRUE(process.set_all_free_parameters.contains(name)) << name;
+    }
+    // The bundle variable counts among the free parameters, the parameters tied to it among the constrained ones.
+    EXPECT_EQ(process.set_all_free_parameters, (std::set<std::string>{"h1", "sc1", "v1", "w1"}));
+    EXPECT_EQ(process.set_all_constrained_parameters, (std::set<std::string>{"h1", "phi1", "w1"}));
     EXPECT_EQ(process.n_structures, 2);
     EXPECT_EQ(process.n_arrangements, 2);
     EXPECT_EQ(process.n_models, 0);
@@ -381,7 +347,7 @@ TEST(MainProcess, CallerErrorsAbortTheOperation) {
         EXPECT_THROW(process.create_structures(), std::out_of_range);
     }
     {
-        TestComponents components = small_components();
+        TestComponents components;
         auto structure = std::make_unique<TestStructure>();
         structure->filename_ = "a.cif";
         structure->arrangements.push_back(std::make_unique<TestArrangement>());
