@@ -1,5 +1,7 @@
 #include "core/models/math_numbers.hpp"
 
+#include "core/run/text_forms.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,36 +10,10 @@
 
 namespace morphalyst::math_internal {
 
-std::string shortest_decimal_text(double x) {
-    char buffer[64];
-    // Shortest digits that read back as x, as d[.ddd]e±XX.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    std::string out;
-    if (text.front() == '-') {
-        out = "-";
-        text.remove_prefix(1);
-    }
-    const std::size_t e = text.find('e');
-    int exponent = 0;
-    const std::string_view exponent_text = text.substr(e + 2);
-    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
-    if (text[e + 1] == '-') exponent = -exponent;
-    if (exponent < -4 || exponent >= 16) return out.append(text);
-
-    std::string digits;
-    for (char c : text.substr(0, e))
-        if (c != '.') digits += c;
-    if (exponent < 0) return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    const auto n_integer = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= n_integer) return out + digits + std::string(n_integer - digits.size(), '0') + ".0";
-    return out + digits.substr(0, n_integer) + "." + digits.substr(n_integer);
-}
-
 std::string value_text(double x) {
     if (std::isnan(x)) return std::string(1, NAN_MARK);
     if (std::isinf(x)) return x > 0 ? std::string(1, INFINITY_MARK) : std::string{'-', INFINITY_MARK};
-    return shortest_decimal_text(x);
+    return double_literal_text(x);
 }
 
 namespace {

@@ -13,11 +13,7 @@ namespace morphalyst::math_internal {
 inline constexpr char INFINITY_MARK = '\x01';
 inline constexpr char NAN_MARK = '\x02';
 
-// The shortest decimal text of x: positional with at least one decimal for
-// 1e-4 <= |x| < 1e16 ("2.0", "0.0001"), otherwise exponent form ("1e-05", "1.5e+16").
-std::string shortest_decimal_text(double x);
-
-// shortest_decimal_text, or the mark of a non-finite value ("-" + INFINITY_MARK for -inf).
+// The shortest decimal text of x (double_literal_text), or the mark of a non-finite value ("-" + INFINITY_MARK for -inf).
 std::string value_text(double x);
 
 // Reads an optional "-" followed by a decimal number ("2", "2.", ".5", "1e-05", "1E+5")
