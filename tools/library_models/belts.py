@@ -234,6 +234,36 @@ def _ring_belt(cyl):
     return belt + extra, order
 
 
+def _evenly_spaced(points, indices):
+    az = sorted(_azimuth(points[i]) for i in indices)
+    step = TWO_PI / len(az)
+    return all(abs(az[k] - az[0] - k * step) < 1e-7 for k in range(len(az)))
+
+
+def _auto_merge(points, rings):
+    """Zig-zag rings: two rings of equal size that together form an evenly spaced ring of
+    twice the size, and lie closer to each other than to their neighbours, make one belt."""
+    height = lambda r: points[r[0]][2]
+    def gap(i, j):
+        if i < 0 or j >= len(rings):
+            return math.inf
+        return height(rings[i]) - height(rings[j])
+    merge, i = [], 0
+    while i < len(rings):
+        a = rings[i]
+        b = rings[i + 1] if i + 1 < len(rings) else None
+        if (b is not None and len(a) == len(b) > 1
+                and math.hypot(*points[a[0]][:2]) > HEIGHT_TOL and math.hypot(*points[b[0]][:2]) > HEIGHT_TOL
+                and _evenly_spaced(points, a + b)
+                and gap(i, i + 1) < gap(i - 1, i) - 1e-9 and gap(i, i + 1) < gap(i + 1, i + 2) - 1e-9):
+            merge.append(2)
+            i += 2
+        else:
+            merge.append(1)
+            i += 1
+    return merge
+
+
 def derive_belts(points, axis, ref=None, merge=None):
     """Belts of the vertex set around axis, scaled to mean distance 1 from the centroid.
 
@@ -255,6 +285,8 @@ def derive_belts(points, axis, ref=None, merge=None):
         if first is not None:
             turn = min(_azimuth(local[i]) for i in first)
             local = [vec.rotate_z(p, -turn) for p in local]
+    if merge is None:
+        merge = _auto_merge(local, rings)
     if merge is not None:
         if sum(merge) != len(rings):
             raise ValueError("merge %r does not cover %d rings" % (merge, len(rings)))
