@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from library_models import belts as B, emit, hull, rigid_catalogue, vec  # noqa: E402
+from library_models import belts as B, emit, hull, rigid_catalogue, variants, vec  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "library")
 
@@ -62,6 +62,36 @@ def rigid_entry(e):
     return emit.entry_text(e["name"], info, with_scale(belts), e.get("source"))
 
 
+def check_invariants(name, belts):
+    """Centroid at the origin and mean distance 1 for every sc parameter's belts."""
+    rings = B.prototype(belts)
+    flat = [p for ring in rings for p in ring]
+    c = vec.centroid(flat)
+    if vec.dot(c, c) > 1e-10:
+        raise AssertionError("%s: centroid %r" % (name, c))
+    groups = {}
+    for belt, ring in zip(belts, rings):
+        sc = B.get(belt, "sc")
+        if sc is not None:
+            groups.setdefault(sc, []).extend(vec.norm(p) for p in ring)
+    for sc, lengths in groups.items():
+        mean = sum(lengths) / len(lengths)
+        if not 0.99999 <= mean <= 1.00001:
+            raise AssertionError("%s: %s mean distance %r" % (name, sc, mean))
+
+
+def model_entry(m):
+    check_invariants(m["name"], m["belts"])
+    info = dict(m)
+    info["n_vertices"] = sum(B.get(b, "n") for b in m["belts"])
+    info["n_variables"] = variants.count_variables(m["belts"], m.get("parameter_bundles"))
+    tags = set(m["tags"])
+    if info["n_variables"] == 1:
+        tags = (tags - {"#dynamic"}) | {"#rigid"}
+    info["tags"] = tags
+    return emit.entry_text(m["name"], info, m["belts"], m.get("comment"))
+
+
 def main():
     solids, skeletons = [], []
     for e in rigid_catalogue.all_rigid():
@@ -73,6 +103,9 @@ def main():
     emit.write_inc(os.path.join(OUT, "generated_rigid_skeletons.inc"),
                    "Pseudopolyhedra, capped cubes, skeletons and cages derived from idealised coordinates.",
                    skeletons)
+    emit.write_inc(os.path.join(OUT, "generated_point_group_variants.inc"),
+                   "Point-group variants: belts from a prototype's coordinates with the parameters the group allows.",
+                   [model_entry(m) for m in variants.rigid_point_group_models() + variants.variants()])
 
 
 if __name__ == "__main__":

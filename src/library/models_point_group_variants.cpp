@@ -2,8 +2,11 @@
 
 namespace morphalyst::library_sections {
 
+// The entries are derived from prototype coordinates by tools/gen_library_models.py.
 std::vector<ModelEntry> point_group_variant_models() {
-    return {};
+    return {
+#include "library/generated_point_group_variants.inc"
+    };
 }
 
 }  // namespace morphalyst::library_sections

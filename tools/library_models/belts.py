@@ -116,8 +116,9 @@ def _to_frame(points, frame):
     return [(vec.dot(p, ex), vec.dot(p, ey), vec.dot(p, ez)) for p in points]
 
 
-def _raw_rings(points):
-    """Indices grouped into rings: equal height, then equal radius (axis vertices alone)."""
+def _raw_rings(points, part_of=None):
+    """Indices grouped into rings: equal height, then equal radius (axis vertices alone);
+    vertices of different rigid parts never share a ring."""
     order = sorted(range(len(points)), key=lambda i: -points[i][2])
     levels = []
     for i in order:
@@ -128,13 +129,15 @@ def _raw_rings(points):
     rings = []
     for level in levels:
         radius = lambda i: math.hypot(points[i][0], points[i][1])
-        level.sort(key=radius)
+        part = (lambda i: 0) if part_of is None else (lambda i: part_of[i])
+        level.sort(key=lambda i: (round(radius(i), 9), part(i)))
         groups = []
         for i in level:
             r = radius(i)
             if r < HEIGHT_TOL:
                 groups.append([i])
-            elif groups and radius(groups[-1][0]) >= HEIGHT_TOL and abs(radius(groups[-1][0]) - r) < HEIGHT_TOL:
+            elif (groups and radius(groups[-1][0]) >= HEIGHT_TOL and abs(radius(groups[-1][0]) - r) < HEIGHT_TOL
+                  and part(groups[-1][0]) == part(i)):
                 groups[-1].append(i)
             else:
                 groups.append([i])
@@ -264,12 +267,13 @@ def _auto_merge(points, rings):
     return merge
 
 
-def derive_belts(points, axis, ref=None, merge=None):
+def derive_belts(points, axis, ref=None, merge=None, parts=None):
     """Belts of the vertex set around axis, scaled to mean distance 1 from the centroid.
 
     ref: a point whose direction (projected onto the plane normal to the axis, seen from
     the centroid) becomes azimuth 0; by default a vertex of the first ring with more than
     one vertex. merge: per belt, how many consecutive rings (top first) it takes.
+    parts: sizes of consecutive runs of points that form separate rigid parts.
     Returns (belts, vertices per belt in belt order).
     """
     c = vec.centroid(points)
@@ -279,14 +283,17 @@ def derive_belts(points, axis, ref=None, merge=None):
     ref_dir = None if ref is None else vec.sub(ref, c)
     frame = _frame(axis, ref_dir)
     local = _to_frame(centred, frame)
-    rings = _raw_rings(local)
+    part_of = None
+    if parts is not None:
+        part_of = [k for k, size in enumerate(parts) for _ in range(size)]
+    rings = _raw_rings(local, part_of)
     if ref is None:
         first = next((r for r in rings if len(r) > 1), None)
         if first is not None:
             turn = min(_azimuth(local[i]) for i in first)
             local = [vec.rotate_z(p, -turn) for p in local]
     if merge is None:
-        merge = _auto_merge(local, rings)
+        merge = [1] * len(rings) if parts is not None else _auto_merge(local, rings)
     if merge is not None:
         if sum(merge) != len(rings):
             raise ValueError("merge %r does not cover %d rings" % (merge, len(rings)))
