@@ -102,6 +102,7 @@ void ModelPrecursor::inherit_attributes(const ModelPrecursor& other) {
     initial_values = other.initial_values;
     parameter_layouts = other.parameter_layouts;
     bundle_layouts = other.bundle_layouts;
+    aux_formulas = other.aux_formulas;
     belt_scale_slots = other.belt_scale_slots;
 }
 
@@ -127,10 +128,12 @@ std::vector<Vec3> ModelPrecursor::get_flat_prototype() const {
 
 void ModelPrecursor::build_flat_layout() {
     belt_offsets.clear();
+    vertex_belts.clear();
     n_vertices = 0;
-    for (const auto& belt : prototype) {
+    for (std::size_t b = 0; b < prototype.size(); ++b) {
         belt_offsets.push_back(n_vertices);
-        n_vertices += static_cast<int>(belt.size());
+        n_vertices += static_cast<int>(prototype[b].size());
+        vertex_belts.insert(vertex_belts.end(), prototype[b].size(), static_cast<int>(b));
     }
 }
 
@@ -167,9 +170,15 @@ void ModelPrecursor::build_parameter_layouts() {
             if (!carries) continue;
             layout.belts.push_back(static_cast<int>(b));
             const std::vector<double>* factors = belt_factors[b].find_value(key);
+            const bool moves_from_base = layout.type == ParameterClass::h && (key.starts_with('~') || key.starts_with('>'));
+            const std::string& base = get_belt_text(belt_dicts[b], "h");
             for (int v = 0; v < static_cast<int>(prototype[b].size()); ++v) {
                 layout.vertices.push_back(belt_offsets[b] + v);
                 if (factors != nullptr) layout.factors.push_back((*factors)[v]);
+                if (moves_from_base) {
+                    layout.base_slots.push_back(base.empty() ? -1 : slot_of(strip_sign(base)));
+                    layout.base_signs.push_back(base.starts_with('-') ? -1.0 : 1.0);
+                }
             }
         }
         return layout;
@@ -184,6 +193,11 @@ void ModelPrecursor::build_parameter_layouts() {
         }
     }
 
+    // Each formula is parsed once here; fits evaluate it by slot.
+    aux_formulas.clear();
+    for (const auto& [aux, formula] : dict_info.bundle_aux) {
+        aux_formulas.emplace_back(slot_of(aux), MathExpression(formula, value_names));
+    }
     bundle_layouts.clear();
     for (const auto& [variable, constrained] : dict_constrained_parameters_by_variable) {
         BundleLayout bundle;
@@ -192,9 +206,11 @@ void ModelPrecursor::build_parameter_layouts() {
         const BundleDomain& domain = dict_info.bundle_domains.at(variable);
         bundle.lower = domain.minimum;
         bundle.upper = domain.maximum;
+        const FormulaMap& formulas = dict_info.parameter_bundles.at(variable);
         for (const std::string& parameter : constrained) {
             const std::string* key = dict_types_by_parameter.find_value(parameter);
             bundle.constrained.push_back(layout_of(parameter, key ? *key : std::string()));
+            bundle.formulas.emplace_back(formulas.at(parameter), value_names);
         }
         bundle_layouts.push_back(std::move(bundle));
     }

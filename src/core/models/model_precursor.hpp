@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/models/math_expression.hpp"
 #include "core/structures/vector_types.hpp"
 #include "library/model_record.hpp"
 #include "library/ordered_map.hpp"
@@ -44,6 +45,10 @@ struct ParameterLayout {
     std::vector<int> belts;
     std::vector<int> vertices;
     std::vector<double> factors;
+    // Height modulations and second-order heights move away from their belt's own height: per
+    // vertex, the slot of the belt's `h` parameter (-1: none) and its sign.
+    std::vector<int> base_slots;
+    std::vector<double> base_signs;
 };
 
 // A bundle variable with its domain and the constrained parameters that follow it.
@@ -53,6 +58,7 @@ struct BundleLayout {
     double lower = 0.0;
     double upper = 0.0;
     std::vector<ParameterLayout> constrained;
+    std::vector<MathExpression> formulas;  // one per constrained parameter, same order
 };
 
 class ModelPrecursor {
@@ -100,12 +106,15 @@ public:
     // Flat working form for fits. Vertex v of belt b has flat index belt_offsets[b] + v.
     int n_vertices = 0;
     std::vector<int> belt_offsets;
+    std::vector<int> vertex_belts;  // the belt of each flat vertex
     // Names of dict_parameter_values in order, then the auxiliary quantities of the bundles:
     // the variable slots of the bundle formulas and of a fit's parameter values.
     std::vector<std::string> value_names;
     std::vector<double> initial_values;  // same order as value_names (auxiliaries 0.0)
     std::vector<ParameterLayout> parameter_layouts;  // free parameters of classes sc, h, w, phi in that order
     std::vector<BundleLayout> bundle_layouts;
+    // Auxiliary quantities of the bundles: target slot and formula, evaluated in stored order.
+    std::vector<std::pair<int, MathExpression>> aux_formulas;
     std::vector<int> belt_scale_slots;  // per belt: slot of its `sc` parameter, or -1
 
 private:

@@ -1,0 +1,165 @@
+// Preparing a fit: the model axis, the turn of the model onto it, and the order of the real
+// vectors within each belt.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "core/fitting/model_fit.hpp"
+#include "core/models/belt_completion.hpp"
+#include "core/models/math_errors.hpp"
+#include "core/structures/angles.hpp"
+#include "core/structures/principal_directions.hpp"
+#include "core/structures/rotation.hpp"
+#include "core/structures/vector_ops.hpp"
+
+namespace morphalyst {
+
+void ModelFit::prepare() {
+    if (is_degenerate_) return;
+    try {
+        const std::size_t n_belts = precursor_->prototype.size();
+        const std::string& shape_type = precursor_->dict_info.shape_type;
+        if (environment_->has_custom_axis && !environment_->custom_axis_is_optimizable) {
+            model_axis_ = environment_->custom_axis;
+        } else if (n_belts == 1 || shape_type == "planar") {
+            model_axis_ = environment_->shortest_eigenvector;
+        } else if (model_axis_ == ZERO_VEC) {
+            find_initial_model_axis();
+        }
+        rock_model();
+        if (!is_own_parent() || shape_type == "linear") return;
+        if (n_belts == 1) {
+            match_real_vecs_to_single_belt_model();
+        } else {
+            match_real_vecs_to_model();
+        }
+    } catch (const DivisionByZero&) {
+        end_as_degenerate();
+    }
+}
+
+void ModelFit::find_initial_model_axis() {
+    const auto& offsets = precursor_->belt_offsets;
+    const std::size_t n_belts = offsets.size();
+    std::vector<Vec3> centroids;
+    centroids.reserve(n_belts);
+    for (std::size_t b = 0; b < n_belts; ++b) {
+        const auto begin = real_.begin() + offsets[b];
+        const std::span<const Vec3> belt(begin, begin + static_cast<std::ptrdiff_t>(precursor_->prototype[b].size()));
+        centroids.push_back(get_centroid(belt));
+    }
+    if (n_belts == 2) {
+        if (get_distance(centroids[0], centroids[1]) < 0.01) {
+            model_axis_ = get_covariance_matrix_eigenvectors(real_)[0];
+        } else {
+            model_axis_ = unit(diff(centroids[0], centroids[1]));
+        }
+    } else if (n_belts >= 3) {
+        model_axis_ = get_covariance_matrix_eigenvectors(centroids)[2];
+    } else {
+        model_axis_ = environment_->shortest_eigenvector;
+    }
+    // Point towards belt 0.
+    if (dot(model_axis_, centroids[0]) < -0.01) model_axis_ = invert(model_axis_);
+}
+
+void ModelFit::rock_model() {
+    const Vec3 across = cross(Z_AXIS, model_axis_);
+    const Vec3 rock_axis = across == ZERO_VEC ? X_AXIS : unit(across);
+    const double angle = get_dihedral_angle(model_axis_, Z_AXIS, rock_axis);
+    for (Vec3& v : model_) v = rotate(v, rock_axis, angle);
+}
+
+void ModelFit::match_real_vecs_to_single_belt_model() {
+    struct Entry {
+        double angle;
+        int map_index;
+        Vec3 real;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(real_.size());
+    for (std::size_t i = 0; i < real_.size(); ++i) {
+        entries.push_back({get_dihedral_angle(real_[i], environment_->middle_eigenvector, model_axis_), map_[i], real_[i]});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.angle < b.angle; });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        real_[i] = entries[i].real;
+        map_[i] = entries[i].map_index;
+    }
+}
+
+void ModelFit::match_real_vecs_to_model() {
+    constexpr double TWO_PI = 2 * std::numbers::pi;
+    const auto& offsets = precursor_->belt_offsets;
+    const std::size_t n_belts = offsets.size();
+    const auto belt_size = [&](std::size_t b) { return precursor_->prototype[b].size(); };
+    const auto has_radius = [&](std::size_t b) { return get_belt_number(precursor_->belt_dicts[b], "w_init", 1.0) != 0.0; };
+
+    // Angle of every real vector about the axis, from its belt's first model vertex.
+    std::vector<double> angles(real_.size());
+    std::vector<double> weights(n_belts, 0.0);
+    std::vector<double> candidate_turns;
+    for (std::size_t b = 0; b < n_belts; ++b) {
+        Vec3 zero_direction = X_AXIS;
+        if (has_radius(b)) zero_direction = unit(remove_vec_component(model_[offsets[b]], model_axis_));
+        const auto begin = real_.begin() + offsets[b];
+        const std::span<const Vec3> belt(begin, begin + static_cast<std::ptrdiff_t>(belt_size(b)));
+        const Vec3 centroid = get_centroid(belt);
+        for (std::size_t k = 0; k < belt.size(); ++k) {
+            const double angle = get_dihedral_angle(belt[k], zero_direction, model_axis_);
+            angles[offsets[b] + k] = angle;
+            if (has_radius(b)) candidate_turns.push_back(angle);
+            weights[b] += get_squared_distance(belt[k], centroid);
+        }
+    }
+
+    // For a turn t, each belt's vectors sorted by their angle less t; the cost compares the
+    // sorted angles with the model's own.
+    struct Entry {
+        double angle;
+        int index;
+    };
+    std::vector<Entry> sorted(real_.size());
+    std::vector<int> best_order(real_.size());
+    for (std::size_t i = 0; i < real_.size(); ++i) best_order[i] = static_cast<int>(i);
+    double best_cost = std::numeric_limits<double>::infinity();
+    const auto sort_for_turn = [&](double turn) {
+        for (std::size_t i = 0; i < real_.size(); ++i) {
+            double effective = std::fmod(angles[i] - turn, TWO_PI);
+            if (effective < 0) effective += TWO_PI;
+            sorted[i] = {effective, static_cast<int>(i)};
+        }
+        for (std::size_t b = 0; b < n_belts; ++b) {
+            const auto begin = sorted.begin() + offsets[b];
+            std::stable_sort(begin, begin + static_cast<std::ptrdiff_t>(belt_size(b)),
+                             [](const Entry& a, const Entry& c) { return a.angle < c.angle; });
+        }
+    };
+    for (const double turn : candidate_turns) {
+        sort_for_turn(turn);
+        double cost = 0.0;
+        for (std::size_t b = 0; b < n_belts; ++b) {
+            if (weights[b] == 0.0) continue;
+            for (std::size_t k = 0; k < belt_size(b); ++k) {
+                const double alpha = std::abs(sorted[offsets[b] + k].angle - precursor_->dihedral_angles[b][k]);
+                const double one_minus_cos = 1.0 - std::cos(alpha);
+                const double sine = std::sin(alpha);
+                cost += weights[b] * (one_minus_cos * one_minus_cos + sine * sine);
+            }
+        }
+        if (cost < best_cost) {
+            best_cost = cost;
+            for (std::size_t i = 0; i < sorted.size(); ++i) best_order[i] = sorted[i].index;
+        }
+    }
+    const std::vector<Vec3> real = real_;
+    const std::vector<int> map = map_;
+    for (std::size_t i = 0; i < real_.size(); ++i) {
+        real_[i] = real[best_order[i]];
+        map_[i] = map[best_order[i]];
+    }
+}
+
+}  // namespace morphalyst
