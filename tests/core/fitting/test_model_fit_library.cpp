@@ -48,6 +48,5 @@ TEST(ModelFitLibrary, EveryModelRecoversARandomFamilyMember) {
         ModelFit fit(a.environment, p, a.belts, a.map, options);
         fit_fully(fit);
         EXPECT_LT(fit.delta(), 1e-3);
-        if (getenv("FIT_DEBUG")) printf("%-50s %2d %g\n", p.full_name.c_str(), fit.loop_count(), fit.delta());
     }
 }
