@@ -18,11 +18,16 @@ double mean(const std::vector<double>& values) {
     return sum / static_cast<double>(values.size());
 }
 
-// The least-squares value when all factors have one magnitude: sum(real * factor) / count.
+// The least-squares value sum(real * f) / sum(f^2) for factors of one magnitude. With factors
+// of +-1 this is sum(real * f) / count; a second-order parameter's factor can be any size.
 double weighted_mean(const std::vector<double>& values, const std::vector<double>& factors) {
     double sum = 0.0;
-    for (std::size_t i = 0; i < values.size(); ++i) sum += values[i] * factors[i];
-    return sum / static_cast<double>(values.size());
+    double norm = 0.0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        sum += values[i] * factors[i];
+        norm += factors[i] * factors[i];
+    }
+    return sum / norm;
 }
 
 // The (height, width, angle) slot a constrained parameter of this class shifts.
