@@ -1,5 +1,7 @@
 #include "cli/command_models.hpp"
 
+#include "core/models/model_precursor.hpp"
+
 #include <ostream>
 
 namespace morphalyst::cli {
@@ -129,6 +131,25 @@ Json model_tables_json(const ModelTables& tables) {
         relations.add(child, std::move(parent_maps));
     }
 
+    // Prototype vertices flattened belt by belt; a chiral model shows its "[dextro]" hand.
+    Json prototypes = Json::object();
+    for (const std::string& name : names) {
+        if (!tables.dict_model_blueprints.contains(name) || !tables.dict_model_bits_n_bobs.contains(name)) continue;
+        try {
+            const ModelPrecursor precursor(get_model_record(tables, name));
+            const ModelPrecursor& shown = precursor.dict_info.chiral ? precursor.degenerate_versions.front() : precursor;
+            Json vertices = Json::array();
+            for (const Vec3& v : shown.get_flat_prototype()) {
+                Json xyz = Json::array();
+                for (const double x : v) xyz.push_back(x);
+                vertices.push_back(std::move(xyz));
+            }
+            prototypes.add(name, std::move(vertices));
+        } catch (const InvalidModel&) {
+            prototypes.add(name, Json());
+        }
+    }
+
     Json document = Json::object();
     document.add("dict_model_names_by_cn", std::move(by_count));
     document.add("dict_model_blueprints", std::move(blueprints));
@@ -136,6 +157,7 @@ Json model_tables_json(const ModelTables& tables) {
     document.add("dict_model_relations", std::move(relations));
     document.add("dict_model_synonyms", std::move(synonyms));
     document.add("dict_model_comments", std::move(comments));
+    document.add("prototypes", std::move(prototypes));
     return document;
 }
 

@@ -95,6 +95,20 @@ TEST(CommandModels, JsonHoldsEveryTableUnderItsLowerCaseName) {
     for (const auto& snippet : snippets) EXPECT_NE(r.out.find(snippet), std::string::npos) << snippet;
 }
 
+TEST(CommandModels, JsonListsEveryPrototypeBeltByBelt) {
+    const CliRun r = run({"models", "--json"});
+    const auto comments = r.out.find("\n  \"dict_model_comments\": {");
+    const auto prototypes = r.out.find("\n  \"prototypes\": {");
+    ASSERT_NE(prototypes, std::string::npos);
+    EXPECT_LT(comments, prototypes);
+    const std::vector<std::string> snippets = {
+        "\"octahedron[platonic]\": [\n      [0.0, 0.0, 1.0],\n      [1.0, 0.0, 0.0],\n      [6.123233995736766e-17, 1.0, "
+        "0.0],\n",
+        "\"tetragonal_pyramid[4mm]\": [\n      [0.0, 0.0, 1.0],\n      [1.0, 0.0, -0.25],\n",
+    };
+    for (const auto& snippet : snippets) EXPECT_NE(r.out.find(snippet, prototypes), std::string::npos) << snippet;
+}
+
 TEST(CommandModels, UnknownOptionIsRefused) {
     const CliRun r = run({"models", "--xml"});
     EXPECT_EQ(r.status, 2);
