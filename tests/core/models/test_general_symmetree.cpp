@@ -52,19 +52,23 @@ TEST(GeneralSymmetree, RelationCycleFails) {
 
 TEST(GeneralSymmetree, BuiltInLibrary) {
     const ModelTables& tables = builtin_model_tables();
-    for (const char* name : {"rhombic_pyramid[dynamic]", "twisted_rhombicuboctahedron[432]", "trigonal_antiprism[-3m]"}) {
-        if (!tables.dict_model_relations.contains(name)) GTEST_SKIP() << name << " has no relations yet";
-    }
     const GeneralSymmetree tree = construct_symmetrees(tables.dict_model_names_by_cn, tables.dict_model_relations);
-    EXPECT_EQ(names_of(tree.get_node("rhombic_pyramid[dynamic]").generate_parent_nodes()),
-              (std::vector<std::string>{"rhombic_pyramid[dynamic]", "tetragonal_pyramid[4mm]",
-                                        "tetragonal_pyramid[johnson]", "root", "tetragonal_pyramid[equidistant]",
-                                        "root"}));
-    const auto below_snub = names_of(tree.get_node("snub_cube[archimedean]").generate_child_nodes());
-    EXPECT_EQ(std::count(below_snub.begin(), below_snub.end(), "twisted_rhombicuboctahedron[432]"), 2);
+    EXPECT_EQ(names_of(tree.get_node("tetragonal_pyramid[4mm]").generate_parent_nodes()),
+              (std::vector<std::string>{"tetragonal_pyramid[4mm]", "tetragonal_pyramid[johnson]", "root",
+                                        "tetragonal_pyramid[equidistant]", "root"}));
     EXPECT_EQ(find_auxiliary_models(tree, {"trigonal_antiprism[-3m]"}),
               (std::vector<std::string>{"octahedron[platonic]", "hexagon[regular]"}));
     EXPECT_TRUE(tree.get_node("berry_pseudorotation[dynamic]").parents.empty());
     EXPECT_TRUE(find_auxiliary_models(tree, {"trigonal_antiprism[-3m]", "octahedron[platonic]", "hexagon[regular]"})
                     .empty());
+}
+
+TEST(GeneralSymmetree, BothHandsOfAChiralParentLinkTheChildTwice) {
+    const ModelTables& tables = builtin_model_tables();
+    if (!tables.dict_model_relations.contains("twisted_rhombicuboctahedron[432]")) {
+        GTEST_SKIP() << "twisted_rhombicuboctahedron[432] is not in the library yet";
+    }
+    const GeneralSymmetree tree = construct_symmetrees(tables.dict_model_names_by_cn, tables.dict_model_relations);
+    const auto below_snub = names_of(tree.get_node("snub_cube[archimedean]").generate_child_nodes());
+    EXPECT_EQ(std::count(below_snub.begin(), below_snub.end(), "twisted_rhombicuboctahedron[432]"), 2);
 }
