@@ -231,3 +231,29 @@ TEST(ModelFit, ChiralModelInRacemicStructureIsNamedRacemic) {
     EXPECT_EQ(ModelFit(a.environment, laevo, a.belts, a.map).adjusted_name(),
               "gyroelongated_trigonal_bicupola[johnson][racemic]");
 }
+
+TEST(ModelFit, BundleSearchStaysInsideItsDomain) {
+    const ModelPrecursor p = model("bailar_twist[dynamic]");
+    // The twist at the upper end of its domain, where the search must be put back inside.
+    const double v1 = pi / 3;
+    const double h1 = std::sqrt((0.25 + 0.5 * std::cos(v1)) / (1.25 + 0.5 * std::cos(v1)));
+    const double w1 = 1 / std::sqrt(1.25 + 0.5 * std::cos(v1));
+    std::vector<std::vector<Vec3>> belts(2);
+    for (int k = 0; k < 3; ++k) {
+        const double upper = 2 * pi * k / 3 + 0.5 * v1;
+        const double lower = 2 * pi * k / 3 - 0.5 * v1;
+        belts[0].push_back({w1 * std::cos(upper), w1 * std::sin(upper), h1});
+        belts[1].push_back({w1 * std::cos(lower), w1 * std::sin(lower), -h1});
+    }
+    TestArrangement a = arrange(belts);
+    // With the pairing given: from scratch the other end of the domain (the same octahedron
+    // with its atoms relabelled) would do as well.
+    const ModelFit pairing_source(a.environment, p, a.belts, a.map);
+    ModelFitOptions options;
+    options.parent_model = &pairing_source;
+    ModelFit fit(a.environment, p, a.belts, a.map, options);
+    fit_fully(fit);
+    EXPECT_LE(fit.get_parameter_value("v1"), pi / 3);
+    EXPECT_NEAR(fit.get_parameter_value("v1"), pi / 3, 1e-4);
+    EXPECT_LT(fit.delta(), 1e-3);
+}
