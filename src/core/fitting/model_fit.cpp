@@ -180,4 +180,9 @@ double ModelFit::get_parameter_value(const std::string& parameter) const {
     throw std::out_of_range("the model \"" + full_name() + "\" has no parameter '" + parameter + "'");
 }
 
+double get_fit_delta(const TreeNode& node) {
+    const ModelFit* fit = node.get_fit();
+    return fit ? fit->delta() : ModelFit::INF;
+}
+
 }  // namespace morphalyst

@@ -18,6 +18,7 @@
 #include "core/fitting/fit_environment.hpp"
 #include "core/fitting/parameter_searches.hpp"
 #include "core/models/model_precursor.hpp"
+#include "core/models/tree_node.hpp"
 #include "core/run/warnings.hpp"
 
 namespace morphalyst {
@@ -155,5 +156,9 @@ private:
     std::vector<Vec3> scratch_shifts_;
     std::vector<Vec3> scratch_frame_real_;
 };
+
+// The attribute by which an arrangement's tree of fits is sorted: a node's fit's delta, +inf
+// for a node without a fit.
+double get_fit_delta(const TreeNode& node);
 
 }  // namespace morphalyst

@@ -204,6 +204,29 @@ TEST(ModelFit, MismatchedBeltsAreRejected) {
     const ModelPrecursor p = model("trigonal_prism[-6m2]");
     TestArrangement a = arrange({{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 1}, {0, 1, 1}}});
     EXPECT_THROW(ModelFit(a.environment, p, a.belts, a.map), std::invalid_argument);
+    // The placeholder fit of "no model" has no belts and no finite delta.
+    ModelFit zero(a.environment, ZERO_PRECURSOR(), {}, {});
+    zero.round_out_model();
+    EXPECT_FALSE(zero.is_true());
+    EXPECT_EQ(zero.full_name(), "zero_model");
+}
+
+TEST(ModelFit, FitTreesSortByDelta) {
+    const ModelPrecursor p = model("trigonal_prism[-6m2]");
+    TestArrangement a = arrange(moved_belts(p, X_AXIS, 0.3, 1.0));
+    ModelFitOptions worse;
+    worse.delta = 2.0;
+    ModelFitOptions better;
+    better.delta = 1.0;
+    const ModelFit first(a.environment, p, a.belts, a.map, worse);
+    const ModelFit second(a.environment, p, a.belts, a.map, better);
+    TreeNode root;
+    TreeNode node_first(&first), node_second(&second);
+    root.add_child(node_first);
+    root.add_child(node_second);
+    root.sort_children(get_fit_delta);
+    EXPECT_EQ(root.children.front(), &node_second);
+    EXPECT_EQ(get_fit_delta(root), ModelFit::INF);
 }
 
 TEST(ModelFit, BundleModelReportsConstrainedParameters) {
