@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/structures/element_wildcards.hpp"
+
 namespace morphalyst {
 namespace {
 
@@ -16,8 +18,7 @@ public:
         unavailable("Building structures from input files");
     }
     const std::set<std::string>* find_element_wildcard(const std::string& text) const override {
-        if (!text.empty() && text.front() == '*') unavailable("The element wildcard table");
-        return nullptr;
+        return morphalyst::find_element_wildcard(text);
     }
     int write_output_files(MainProcess&) const override { unavailable("Writing output files"); }
 };

@@ -15,6 +15,7 @@
 #include "core/run/value.hpp"
 #include "core/models/general_symmetree.hpp"
 #include "core/models/model_precursor.hpp"
+#include "core/structures/covalent_radii.hpp"
 #include "core/structures/raw_atom_record.hpp"
 #include "core/structures/vector_types.hpp"
 #include "library/model_tables.hpp"
@@ -45,7 +46,8 @@ struct RunSettings {
     NamesByCount dict_model_names_by_cn = DICT_MODEL_NAMES_BY_CN();
     std::shared_ptr<const ModelTables> model_tables;
     Value dict_graph_instructions = Value::map({});  // instruction name -> instruction record
-    std::vector<std::pair<std::string, double>> dict_atomic_radii;  // element or label -> Å, in order
+    // element or label -> Å, in order
+    std::vector<std::pair<std::string, double>> dict_atomic_radii = get_covalent_radii_list();
 
     // Atom selection.
     CriteriaRecord central_atom_criteria;
