@@ -3,7 +3,8 @@
 // MathExpression must answer exactly as parse_math does. Build and run from the repository root:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/fuzz_parse_math.cpp \
 //       src/core/models/math_*.cpp src/core/models/parse_math.cpp \
-//       src/core/structures/numeric_conventions.cpp -o build/fuzz_parse_math
+//       src/core/structures/numeric_conventions.cpp src/core/run/text_forms.cpp src/core/run/value.cpp \
+//       -o build/fuzz_parse_math
 //   build/fuzz_parse_math -max_total_time=60
 
 #include <bit>
