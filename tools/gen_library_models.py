@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from library_models import belts as B, emit, hull, rigid_catalogue, variants, vec  # noqa: E402
+from library_models import belts as B, bundle_models, bundles, emit, hull, rigid_catalogue, variants, vec  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "library")
 
@@ -82,6 +82,9 @@ def check_invariants(name, belts):
 
 def model_entry(m):
     check_invariants(m["name"], m["belts"])
+    if m.get("parameter_bundles"):
+        bundles.check_bundle_model(m)
+        bundles.check_anchors(m)
     info = dict(m)
     info["n_vertices"] = sum(B.get(b, "n") for b in m["belts"])
     info["n_variables"] = variants.count_variables(m["belts"], m.get("parameter_bundles"))
@@ -106,6 +109,9 @@ def main():
     emit.write_inc(os.path.join(OUT, "generated_point_group_variants.inc"),
                    "Point-group variants: belts from a prototype's coordinates with the parameters the group allows.",
                    [model_entry(m) for m in variants.rigid_point_group_models() + variants.variants()])
+    emit.write_inc(os.path.join(OUT, "generated_bundles.inc"),
+                   "Models with parameter bundles; each formula is checked against the coordinates it must follow.",
+                   [model_entry(m) for m in bundle_models.with_anchors()])
 
 
 if __name__ == "__main__":

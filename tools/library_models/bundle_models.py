@@ -1,0 +1,263 @@
+"""The bundle models: belts, formulas and the coordinates the formulas must follow."""
+import math
+
+from . import coords, vec
+from .bundles import evaluate
+
+PI = math.pi
+SQ2 = math.sqrt(2.0)
+
+
+def belt(n, w, h, *params, phi=None, sc="sc1", extra=()):
+    b = [("n", n), ("w_init", float(w)), ("h_init", float(h))]
+    if sc:
+        b.append(("sc", sc))
+    b += list(params)
+    if phi is not None:
+        b.append(("phi_init", phi))
+    return b + list(extra)
+
+
+def cyl(r, a, z):
+    return (r * math.cos(a), r * math.sin(a), z)
+
+
+def model(name, belts, var, domain, formulas, shape, point_group, axis, tags, aux=(), **info):
+    return dict(name=name, belts=belts, parameter_bundles=[(var, list(formulas))],
+                bundle_domains=[(var, domain)], bundle_aux=list(aux), shape=shape,
+                point_group=point_group, axis=axis, tags=set(tags) | {"#constrained_parameters", "#dynamic"}, **info)
+
+
+def values(formulas, v):
+    return {p: evaluate(f, {"v1": v}) for p, f in formulas}
+
+
+# (0, a, b) under all permutations, a/b = v: octahedron (v = 0), truncated octahedron
+# (v = 1/2), cuboctahedron (v = 1)
+TO_FORMULAS = [("h1", "1 / sqrt(1 + v1 ^ 2)"), ("w1", "v1 / sqrt(1 + v1 ^ 2)"),
+               ("h2", "v1 / sqrt(1 + v1 ^ 2)"), ("w2", "1 / sqrt(1 + v1 ^ 2)"), ("~phi1", "atan(v1) - pi / 8")]
+
+
+def to_shape(v):
+    b, a = 1 / math.sqrt(1 + v * v), v / math.sqrt(1 + v * v)
+    ring8 = [cyl(1.0, PI / 8 + PI * k / 4 + (math.atan(v) - PI / 8) * math.sin(PI * (k + 0.5)), 0.0) for k in range(8)]
+    return (coords.ring(4, a, b) + coords.ring(4, b, a) + ring8 + coords.ring(4, b, -a) + coords.ring(4, a, -b))
+
+
+def truncated_octahedron_m3m():
+    v0 = 0.5
+    x = values(TO_FORMULAS, v0)
+    belts = [belt(4, x["w1"], x["h1"], ("h", "h1"), ("w", "w1")),
+             belt(4, x["w2"], x["h2"], ("h", "h2"), ("w", "w2")),
+             belt(8, 1.0, 0.0, ("~phi", "~phi1"), phi="staggered", extra=[("~phi_frq", 4), ("~phi_init", x["~phi1"])]),
+             belt(4, x["w2"], -x["h2"], ("h", "-h2"), ("w", "w2")),
+             belt(4, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"))]
+    return model("truncated_octahedron[m-3m]", belts, "v1", (0.0, 1.0, v0), TO_FORMULAS, to_shape,
+                 "m-3m", "4/m", {"#cage", "#cubic"}, shape_type="spherical")
+
+
+# (a, b, b) under all permutations, a/b = v: cuboctahedron (v = 0), truncated cube
+# (v = sqrt(2) - 1), cube (v = 1)
+TC_FORMULAS = [("h1", "1 / sqrt(v1 ^ 2 + 2)"), ("w1", "sqrt((v1 ^ 2 + 1) / (v1 ^ 2 + 2))"),
+               ("~phi1", "atan(v1) - pi / 8"), ("h2", "v1 / sqrt(v1 ^ 2 + 2)"), ("w2", "sqrt(2) / sqrt(v1 ^ 2 + 2)")]
+
+
+def tc_rings(v):
+    x = values(TC_FORMULAS, v)
+    ring8 = lambda z: [cyl(x["w1"], PI / 8 + PI * k / 4 + x["~phi1"] * math.sin(PI * (k + 0.5)), z) for k in range(8)]
+    return ring8(x["h1"]), coords.ring(4, x["w2"], x["h2"], PI / 4), coords.ring(4, x["w2"], -x["h2"], PI / 4), ring8(-x["h1"])
+
+
+def tc_belts(x, sc="sc1"):
+    return [belt(8, x["w1"], x["h1"], ("h", "h1"), ("w", "w1"), ("~phi", "~phi1"), phi="staggered", sc=sc,
+                 extra=[("~phi_frq", 4), ("~phi_init", x["~phi1"])]),
+            belt(4, x["w2"], x["h2"], ("h", "h2"), ("w", "w2"), phi=PI / 4, sc=sc),
+            belt(4, x["w2"], -x["h2"], ("h", "-h2"), ("w", "w2"), phi=PI / 4, sc=sc),
+            belt(8, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"), ("~phi", "~phi1"), phi="staggered", sc=sc,
+                 extra=[("~phi_frq", 4), ("~phi_init", x["~phi1"])])]
+
+
+def truncated_cube_m3m():
+    v0 = SQ2 - 1
+    belts = tc_belts(values(TC_FORMULAS, v0))
+    return model("truncated_cube[m-3m]", belts, "v1", (0.0, 1.0, v0), TC_FORMULAS,
+                 lambda v: sum(tc_rings(v), []), "m-3m", "4/m", {"#cubic"}, shape_type="spherical")
+
+
+def hexacapped_truncated_cube_m3m():
+    v0 = SQ2 - 1
+    tc = tc_belts(values(TC_FORMULAS, v0))
+    cap = lambda h: belt(1, 0.0, h, sc="sc2")
+    belts = [cap(1.0), tc[0], tc[1], belt(4, 1.0, 0.0, sc="sc2"), tc[2], tc[3], cap(-1.0)]
+    def shape(v):
+        r8a, r4a, r4b, r8b = tc_rings(v)
+        return [(0.0, 0.0, 1.0)] + r8a + r4a + coords.ring(4, 1.0, 0.0) + r4b + r8b + [(0.0, 0.0, -1.0)]
+    return model("hexacapped_truncated_cube[m-3m]", belts, "v1", (0.0, 1.0, v0), TC_FORMULAS, shape,
+                 "m-3m", "4/m", {"#cubic"})
+
+
+# (a, a, b) under all permutations, a/b = v: octahedron (v = 0), rhombicuboctahedron
+# (v = sqrt(2) - 1), cube (v = 1)
+RCO_FORMULAS = [("h1", "1 / sqrt(2 * v1 ^ 2 + 1)"), ("w1", "sqrt(2) * v1 / sqrt(2 * v1 ^ 2 + 1)"),
+                ("h2", "v1 / sqrt(2 * v1 ^ 2 + 1)"), ("w2", "sqrt((v1 ^ 2 + 1) / (2 * v1 ^ 2 + 1))"),
+                ("~phi1", "pi / 8 - atan(v1)")]
+
+
+def rhombicuboctahedron_m3m():
+    v0 = SQ2 - 1
+    x = values(RCO_FORMULAS, v0)
+    ring8 = dict(extra=[("~phi_frq", 4), ("~phi_init", x["~phi1"])], phi="staggered")
+    belts = [belt(4, x["w1"], x["h1"], ("h", "h1"), ("w", "w1")),
+             belt(8, x["w2"], x["h2"], ("h", "h2"), ("w", "w2"), ("~phi", "~phi1"), **ring8),
+             belt(8, x["w2"], -x["h2"], ("h", "-h2"), ("w", "w2"), ("~phi", "~phi1"), **ring8),
+             belt(4, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"))]
+    def shape(v):
+        y = values(RCO_FORMULAS, v)
+        r8 = lambda z: [cyl(y["w2"], PI / 8 + PI * k / 4 + y["~phi1"] * math.sin(PI * (k + 0.5)), z) for k in range(8)]
+        return coords.ring(4, y["w1"], y["h1"]) + r8(y["h2"]) + r8(-y["h2"]) + coords.ring(4, y["w1"], -y["h1"])
+    return model("rhombicuboctahedron[m-3m]", belts, "v1", (0.0, 1.0, v0), RCO_FORMULAS, shape,
+                 "m-3m", "4/m", {"#cubic"}, shape_type="spherical")
+
+
+# (0, a, b) under cyclic permutations, a/b = v: octahedron (v = 0), icosahedron
+# (v = 1/phi), cuboctahedron (v = 1)
+ICO_FORMULAS = [("h1", "1 / sqrt(1 + v1 ^ 2)"), ("w1", "v1 / sqrt(1 + v1 ^ 2)"),
+                ("h2", "v1 / sqrt(1 + v1 ^ 2)"), ("w2", "1 / sqrt(1 + v1 ^ 2)"), ("~phi1", "atan(v1) - pi / 4")]
+
+
+def icosahedron_m3():
+    v0 = 1 / coords.PHI
+    x = values(ICO_FORMULAS, v0)
+    belts = [belt(2, x["w1"], x["h1"], ("h", "h1"), ("w", "w1")),
+             belt(2, x["w2"], x["h2"], ("h", "h2"), ("w", "w2"), phi="staggered"),
+             belt(4, 1.0, 0.0, ("~phi", "~phi1"), phi="staggered", extra=[("~phi_init", x["~phi1"])]),
+             belt(2, x["w2"], -x["h2"], ("h", "-h2"), ("w", "w2"), phi="staggered"),
+             belt(2, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"))]
+    def shape(v):
+        y = values(ICO_FORMULAS, v)
+        r4 = [cyl(1.0, PI / 4 + PI * k / 2 + y["~phi1"] * math.sin(PI * (k + 0.5)), 0.0) for k in range(4)]
+        return (coords.ring(2, y["w1"], y["h1"]) + coords.ring(2, y["w2"], y["h2"], PI / 2) + r4
+                + coords.ring(2, y["w2"], -y["h2"], PI / 2) + coords.ring(2, y["w1"], -y["h1"]))
+    return model("icosahedron[m-3]", belts, "v1", (0.0, 1.0, v0), ICO_FORMULAS, shape,
+                 "m-3", "2/m", {"#cubic"}, shape_type="spherical")
+
+
+# (a, b, b) with an even number of minus signs, all permutations, b/a = v: octahedron
+# (v = 0), truncated tetrahedron (v = 1/3), tetrahedron (v = 1)
+TT_FORMULAS = [("h1", "1 / sqrt(1 + 2 * v1 ^ 2)"), ("w1", "sqrt(2) * v1 / sqrt(1 + 2 * v1 ^ 2)"),
+               ("h2", "v1 / sqrt(1 + 2 * v1 ^ 2)"), ("w2", "sqrt((1 + v1 ^ 2) / (1 + 2 * v1 ^ 2))"),
+               ("~phi1", "atan(v1)")]
+
+
+def tt_rings(v):
+    y = values(TT_FORMULAS, v)
+    r4 = lambda z, s: [cyl(y["w2"], PI * k / 2 + s * y["~phi1"] * math.sin(PI * (k + 0.5)), z) for k in range(4)]
+    return (coords.ring(2, y["w1"], y["h1"], PI / 4), r4(y["h2"], 1), r4(-y["h2"], -1),
+            coords.ring(2, y["w1"], -y["h1"], 3 * PI / 4))
+
+
+def tt_belts(x):
+    return [belt(2, x["w1"], x["h1"], ("h", "h1"), ("w", "w1"), phi=PI / 4),
+            belt(4, x["w2"], x["h2"], ("h", "h2"), ("w", "w2"), ("~phi", "~phi1"), extra=[("~phi_init", x["~phi1"])]),
+            belt(4, x["w2"], -x["h2"], ("h", "-h2"), ("w", "w2"), ("~phi", "-~phi1"), extra=[("~phi_init", -x["~phi1"])]),
+            belt(2, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"), phi=3 * PI / 4)]
+
+
+def truncated_tetrahedron_43m():
+    v0 = 1 / 3
+    return model("truncated_tetrahedron[-43m]", tt_belts(values(TT_FORMULAS, v0)), "v1", (0.0, 1.0, v0), TT_FORMULAS,
+                 lambda v: sum(tt_rings(v), []), "-43m", "-4", {"#cubic", "#frank_kasper"}, shape_type="spherical")
+
+
+def hexakis_truncated_tetrahedron_43m():
+    """Truncated tetrahedron (sc1) with a tetrahedron of caps over its hexagons (sc2)."""
+    v0 = 1 / 3
+    tt = tt_belts(values(TT_FORMULAS, v0))
+    s = 1 / math.sqrt(3)
+    caps = lambda h, phi: belt(2, math.sqrt(2.0 / 3.0), h, phi=phi, sc="sc2")
+    belts = [tt[0], caps(s, 3 * PI / 4), tt[1], tt[2], caps(-s, PI / 4), tt[3]]
+    def shape(v):
+        a, b, c, d = tt_rings(v)
+        cap = lambda h, phi: coords.ring(2, math.sqrt(2.0 / 3.0), h, phi)
+        return a + cap(s, 3 * PI / 4) + b + c + cap(-s, PI / 4) + d
+    return model("hexakis_truncated_tetrahedron[-43m]", belts, "v1", (0.0, 1.0, v0), TT_FORMULAS, shape,
+                 "-43m", "-4", {"#cubic", "#frank_kasper"})
+
+
+# (a, a, c) with an even number of minus signs, all permutations, c/a = v: tetrahedra at
+# v = -1 and 1, cuboctahedron at v = 0
+CUBO_FORMULAS = [("h1", "1 / sqrt(2 + v1 ^ 2)"), ("w1", "sqrt((1 + v1 ^ 2) / (2 + v1 ^ 2))"), ("~phi1", "atan(v1)"),
+                 ("h2", "v1 / sqrt(2 + v1 ^ 2)"), ("w2", "sqrt(2) / sqrt(2 + v1 ^ 2)")]
+
+
+def cuboctahedron_43m():
+    v0 = 0.0
+    x = values(CUBO_FORMULAS, v0)
+    belts = [belt(4, x["w1"], x["h1"], ("h", "h1"), ("w", "w1"), ("~phi", "~phi1")),
+             belt(2, x["w2"], x["h2"], ("h", "h2"), ("w", "w2"), phi=PI / 4),
+             belt(2, x["w2"], -x["h2"], ("h", "-h2"), ("w", "w2"), phi=3 * PI / 4),
+             belt(4, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"), ("~phi", "-~phi1"))]
+    def shape(v):
+        y = values(CUBO_FORMULAS, v)
+        r4 = lambda z, s: [cyl(y["w1"], PI * k / 2 + s * y["~phi1"] * math.sin(PI * (k + 0.5)), z) for k in range(4)]
+        return (r4(y["h1"], 1) + coords.ring(2, y["w2"], y["h2"], PI / 4) + coords.ring(2, y["w2"], -y["h2"], 3 * PI / 4)
+                + r4(-y["h1"], -1))
+    return model("cuboctahedron[-43m]", belts, "v1", (-1.0, 1.0, v0), CUBO_FORMULAS, shape,
+                 "-43m", "-4", {"#cubic"}, shape_type="spherical")
+
+
+# Berry pseudorotation: the apex stays, the axial pair bends down and the equatorial pair
+# up, every ligand at distance 1 from the centre, which stays the centroid.
+BERRY_FORMULAS = [("h1", "-v1 / 4"), ("w1", "sqrt(1 - v1 ^ 2 / 16)"),
+                  ("h2", "v1 / 4 - 0.5"), ("w2", "sqrt(1 - (0.5 - v1 / 4) ^ 2)")]
+
+
+def berry_pseudorotation():
+    v0 = 0.0
+    x = values(BERRY_FORMULAS, v0)
+    belts = [belt(1, 0.0, 1.0),
+             belt(2, x["w1"], x["h1"], ("h", "h1"), ("w", "w1")),
+             belt(2, x["w2"], x["h2"], ("h", "h2"), ("w", "w2"), phi="staggered")]
+    def shape(v):
+        y = values(BERRY_FORMULAS, v)
+        return [(0.0, 0.0, 1.0)] + coords.ring(2, y["w1"], y["h1"]) + coords.ring(2, y["w2"], y["h2"], PI / 2)
+    return model("berry_pseudorotation[dynamic]", belts, "v1", (0.0, 1.0, v0), BERRY_FORMULAS, shape,
+                 "mm2", "2", {"#equidistant", "#orthorhombic"}, shape_type="spherical")
+
+
+def all_bundle_models():
+    return [berry_pseudorotation(), cuboctahedron_43m(), truncated_tetrahedron_43m(), icosahedron_m3(),
+            hexakis_truncated_tetrahedron_43m(), rhombicuboctahedron_m3m(), truncated_octahedron_m3m(),
+            truncated_cube_m3m(), hexacapped_truncated_cube_m3m()]
+
+
+def orbit(point, perms, parity=None):
+    pts = []
+    for q in coords.signs(point):
+        if parity is not None and sum(1 for c in q if c < 0) % 2 != parity:
+            continue
+        pts += perms(q)
+    return coords.unique(pts)
+
+
+def with_anchors():
+    ap = coords.all_perms
+    cp = coords.cyclic_perms
+    anchors = {
+        "truncated_octahedron[m-3m]": [(0.5, coords.truncated_octahedron()), (0.3, orbit((0.0, 0.3, 1.0), ap))],
+        "truncated_cube[m-3m]": [(SQ2 - 1, coords.truncated_cube()), (0.7, orbit((0.7, 1.0, 1.0), ap))],
+        "rhombicuboctahedron[m-3m]": [(SQ2 - 1, coords.rhombicuboctahedron()), (0.8, orbit((0.8, 0.8, 1.0), ap))],
+        "icosahedron[m-3]": [(1 / coords.PHI, coords.icosahedron()), (1.0, coords.cuboctahedron()),
+                             (0.3, orbit((0.0, 0.3, 1.0), cp))],
+        "truncated_tetrahedron[-43m]": [(1 / 3, coords.truncated_tetrahedron()),
+                                        (0.6, orbit((1.0, 0.6, 0.6), ap, parity=0))],
+        "cuboctahedron[-43m]": [(0.0, coords.cuboctahedron()), (0.4, orbit((1.0, 1.0, 0.4), ap, parity=0))],
+        "berry_pseudorotation[dynamic]": [(0.0, [(0, 0, 1), (1, 0, 0), (-1, 0, 0), (0, math.sin(2 * PI / 3), -0.5),
+                                                 (0, -math.sin(2 * PI / 3), -0.5)]),
+                                          (1.0, [(0, 0, 1)] + coords.ring(4, math.sqrt(15) / 4, -0.25))],
+    }
+    out = []
+    for m in all_bundle_models():
+        m["anchors"] = anchors.get(m["name"], [])
+        out.append(m)
+    return out
