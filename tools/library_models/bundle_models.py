@@ -2,7 +2,7 @@
 import math
 
 from . import coords, vec
-from .bundles import evaluate
+from .bundles import distance_spectrum as bundles_spectrum, evaluate
 
 PI = math.pi
 SQ2 = math.sqrt(2.0)
@@ -228,7 +228,7 @@ def berry_pseudorotation():
 def all_bundle_models():
     return [berry_pseudorotation(), cuboctahedron_43m(), truncated_tetrahedron_43m(), icosahedron_m3(),
             hexakis_truncated_tetrahedron_43m(), rhombicuboctahedron_m3m(), truncated_octahedron_m3m(),
-            truncated_cube_m3m(), hexacapped_truncated_cube_m3m()]
+            truncated_cube_m3m(), hexacapped_truncated_cube_m3m(), twisted_rhombicuboctahedron_432()]
 
 
 def orbit(point, perms, parity=None):
@@ -252,12 +252,65 @@ def with_anchors():
         "truncated_tetrahedron[-43m]": [(1 / 3, coords.truncated_tetrahedron()),
                                         (0.6, orbit((1.0, 0.6, 0.6), ap, parity=0))],
         "cuboctahedron[-43m]": [(0.0, coords.cuboctahedron()), (0.4, orbit((1.0, 1.0, 0.4), ap, parity=0))],
+        "twisted_rhombicuboctahedron[432]": [(1 / coords.TRIB ** 2, coords.snub_cube())],
         "berry_pseudorotation[dynamic]": [(0.0, [(0, 0, 1), (1, 0, 0), (-1, 0, 0), (0, math.sin(2 * PI / 3), -0.5),
                                                  (0, -math.sin(2 * PI / 3), -0.5)]),
                                           (1.0, [(0, 0, 1)] + coords.ring(4, math.sqrt(15) / 4, -0.25))],
     }
     out = []
+    twist_anchors = [((SQ2 - 1, SQ2 - 1), coords.rhombicuboctahedron()), ((0.0, 0.5), coords.truncated_octahedron()),
+                     ((-1 / coords.TRIB ** 2, 1 / coords.TRIB), [vec.mirror_x(p) for p in coords.snub_cube()])]
+    for (a, b), points in twist_anchors:
+        got = bundles_spectrum(twist_shape(a, b))
+        want = bundles_spectrum(points)
+        if any(abs(x - y) > 1e-9 for x, y in zip(got, want)):
+            raise AssertionError("twisted_rhombicuboctahedron[432] misses a parent at %r" % ((a, b),))
     for m in all_bundle_models():
         m["anchors"] = anchors.get(m["name"], [])
         out.append(m)
     return out
+
+
+# Twisted rhombicuboctahedron: the 24 images of (x, y, z) under the rotations of the cube,
+# with v1 = x/z and v2 = y/z: the snub cube at (1/t^2, 1/t), the rhombicuboctahedron on
+# v1 = v2 = sqrt(2) - 1, the truncated octahedron at (0, 1/2).
+NORM = "sqrt(v1 ^ 2 + v2 ^ 2 + 1)"
+TWIST_FORMULAS = [
+    ("h1", "1 / " + NORM), ("w1", "sqrt(v1 ^ 2 + v2 ^ 2) / " + NORM), ("phi1", "-atan(v1 / v2)"),
+    ("h2", "v2 / " + NORM), ("w2", "sqrt(1 + v1 ^ 2) / " + NORM), ("phi2", "atan(v1)"),
+    ("w3", "sqrt(v2 ^ 2 + 1) / " + NORM), ("~h1", "-v1 / " + NORM), ("~phi1", "atan(v2) - pi / 8")]
+
+
+def twist_values(v1, v2):
+    return {p: evaluate(f, {"v1": v1, "v2": v2}) for p, f in TWIST_FORMULAS}
+
+
+def twist_shape(v1, v2):
+    y = twist_values(v1, v2)
+    a_t = y["phi1"] + PI / 2
+    a_y = y["phi2"]
+    ring8 = [cyl(y["w3"], 5 * PI / 8 + PI * k / 4 + y["~phi1"] * math.sin(PI * (k + 0.5)), y["~h1"] * math.cos(PI * k))
+             for k in range(8)]
+    return (coords.ring(4, y["w1"], y["h1"], a_t) + coords.ring(4, y["w2"], y["h2"], a_y + PI / 2) + ring8
+            + coords.ring(4, y["w2"], -y["h2"], PI / 2 - a_y) + coords.ring(4, y["w1"], -y["h1"], PI - a_t))
+
+
+def twisted_rhombicuboctahedron_432():
+    t = coords.TRIB
+    v1, v2 = 1 / t ** 2, 1 / t
+    x = twist_values(v1, v2)
+    a_t, a_y = x["phi1"] + PI / 2, x["phi2"]
+    belts = [belt(4, x["w1"], x["h1"], ("h", "h1"), ("w", "w1"), ("phi", "phi1"), phi=a_t),
+             belt(4, x["w2"], x["h2"], ("h", "h2"), ("w", "w2"), ("phi", "phi2"), phi=a_y + PI / 2),
+             belt(8, x["w3"], 0.0, ("w", "w3"), ("~h", "~h1"), ("~phi", "~phi1"), phi=5 * PI / 8,
+                  extra=[("~h_frq", 4), ("~h_init", x["~h1"]), ("~phi_frq", 4), ("~phi_init", x["~phi1"])]),
+             belt(4, x["w2"], -x["h2"], ("h", "-h2"), ("w", "w2"), ("phi", "-phi2"), phi=PI / 2 - a_y),
+             belt(4, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"), ("phi", "-phi1"), phi=PI - a_t)]
+    uses = lambda var: [(p, f) for p, f in TWIST_FORMULAS if var in f]
+    # v1 < 0 gives the mirror image: the laevo snub cube lies at (-1/t^2, 1/t)
+    m = model("twisted_rhombicuboctahedron[432]", belts, "v1", (-1.0, 1.0, v1), uses("v1"),
+              lambda v: twist_shape(v, v2), "432", "4", {"#cubic", "#represents_point_group"}, shape_type="spherical")
+    m["parameter_bundles"].append(("v2", uses("v2")))
+    m["bundle_domains"].append(("v2", (0.1, 1.0, v2)))
+    m["shape2"] = lambda v: twist_shape(v1, v)
+    return m

@@ -98,17 +98,23 @@ def congruent(a, b, tol=1e-9):
 
 def check_bundle_model(m):
     belts = m["belts"]
-    var, (lo, hi, v0) = m["bundle_domains"][0]
-    formulas = m["parameter_bundles"][0][1]
+    domains = m["bundle_domains"]
+    formulas = {}
+    for _, listed in m["parameter_bundles"]:
+        for p, f in listed:
+            if formulas.setdefault(p, f) != f:
+                raise AssertionError("%s: %s has two formulas" % (m["name"], p))
     aux = m.get("bundle_aux", [])
+    shapes = [m["shape"], m.get("shape2")]
 
-    def values(v):
-        scope = {var: v}
+    def values(var, v):
+        scope = {name: (v if name == var else init) for name, (_, _, init) in domains}
         for name, f in aux:
             scope[name] = evaluate(f, scope)
-        return {p: evaluate(f, scope) for p, f in formulas}
+        return {p: evaluate(f, scope) for p, f in formulas.items()}
 
-    start = values(v0)
+    first_var, (_, _, v0) = domains[0]
+    start = values(first_var, v0)
     for p, value in start.items():
         encoded = belt_parameter_value(belts, p)
         if abs(encoded - value) > 1e-9:
@@ -116,13 +122,14 @@ def check_bundle_model(m):
     proto = [p for ring in B.prototype(belts) for p in ring]
     if not congruent(proto, m["shape"](v0)):
         raise AssertionError("%s: prototype is not the shape at the initial value" % m["name"])
-    for k in range(11):
-        v = lo + (hi - lo) * k / 10.0
-        now = values(v)
-        changes = {p: now[p] - start[p] for p in now}
-        got = [p for ring in moved(belts, changes) for p in ring]
-        if not congruent(got, m["shape"](v), 1e-8):
-            raise AssertionError("%s: formulas do not follow the shape at %s = %r" % (m["name"], var, v))
+    for (var, (lo, hi, _)), shape in zip(domains, shapes):
+        for k in range(11):
+            v = lo + (hi - lo) * k / 10.0
+            now = values(var, v)
+            changes = {p: now[p] - start[p] for p in now}
+            got = [p for ring in moved(belts, changes) for p in ring]
+            if not congruent(got, shape(v), 1e-8):
+                raise AssertionError("%s: formulas do not follow the shape at %s = %r" % (m["name"], var, v))
 
 
 def distance_spectrum(points):
