@@ -142,6 +142,30 @@ def icosahedron_m3():
                  "m-3", "2/m", {"#cubic"}, shape_type="spherical")
 
 
+def faceted_pyritohedron_m3():
+    """A cube (sc1) and the twelve points (0, a, b) under cyclic permutations (sc2) on
+    separate spheres; a/b = 1/phi^2 with equal spheres is the regular dodecahedron."""
+    v0 = 1 / coords.PHI ** 2
+    x = values(ICO_FORMULAS, v0)
+    hc = 1 / math.sqrt(3.0)
+    wc = math.sqrt(2.0 / 3.0)
+    belts = [belt(2, x["w1"], x["h1"], ("h", "h1"), ("w", "w1"), sc="sc2"),
+             belt(4, wc, hc, phi="staggered"),
+             belt(2, x["w2"], x["h2"], ("h", "h2"), ("w", "w2"), phi="staggered", sc="sc2"),
+             belt(4, 1.0, 0.0, ("~phi", "~phi1"), phi="staggered", sc="sc2", extra=[("~phi_init", x["~phi1"])]),
+             belt(2, x["w2"], -x["h2"], ("h", "-h2"), ("w", "w2"), phi="staggered", sc="sc2"),
+             belt(4, wc, -hc, phi="staggered"),
+             belt(2, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"), sc="sc2")]
+    def shape(v):
+        y = values(ICO_FORMULAS, v)
+        r4 = [cyl(1.0, PI / 4 + PI * k / 2 + y["~phi1"] * math.sin(PI * (k + 0.5)), 0.0) for k in range(4)]
+        return (coords.ring(2, y["w1"], y["h1"]) + coords.ring(4, wc, hc, PI / 4) + coords.ring(2, y["w2"], y["h2"], PI / 2)
+                + r4 + coords.ring(2, y["w2"], -y["h2"], PI / 2) + coords.ring(4, wc, -hc, PI / 4)
+                + coords.ring(2, y["w1"], -y["h1"]))
+    return model("faceted_pyritohedron[m-3]", belts, "v1", (0.0, 1.0, v0), ICO_FORMULAS, shape,
+                 "m-3", "2/m", {"#cubic", "#fullerene"}, shape_type="spherical")
+
+
 # (a, b, b) with an even number of minus signs, all permutations, b/a = v: octahedron
 # (v = 0), truncated tetrahedron (v = 1/3), tetrahedron (v = 1)
 TT_FORMULAS = [("h1", "1 / sqrt(1 + 2 * v1 ^ 2)"), ("w1", "sqrt(2) * v1 / sqrt(1 + 2 * v1 ^ 2)"),
@@ -228,7 +252,8 @@ def berry_pseudorotation():
 def all_bundle_models():
     return [berry_pseudorotation(), cuboctahedron_43m(), truncated_tetrahedron_43m(), icosahedron_m3(),
             hexakis_truncated_tetrahedron_43m(), rhombicuboctahedron_m3m(), truncated_octahedron_m3m(),
-            truncated_cube_m3m(), hexacapped_truncated_cube_m3m(), twisted_rhombicuboctahedron_432()]
+            truncated_cube_m3m(), hexacapped_truncated_cube_m3m(), twisted_rhombicuboctahedron_432(),
+            faceted_pyritohedron_m3()]
 
 
 def orbit(point, perms, parity=None):
@@ -252,6 +277,7 @@ def with_anchors():
         "truncated_tetrahedron[-43m]": [(1 / 3, coords.truncated_tetrahedron()),
                                         (0.6, orbit((1.0, 0.6, 0.6), ap, parity=0))],
         "cuboctahedron[-43m]": [(0.0, coords.cuboctahedron()), (0.4, orbit((1.0, 1.0, 0.4), ap, parity=0))],
+        "faceted_pyritohedron[m-3]": [(1 / coords.PHI ** 2, coords.dodecahedron())],
         "twisted_rhombicuboctahedron[432]": [(1 / coords.TRIB ** 2, coords.snub_cube())],
         "berry_pseudorotation[dynamic]": [(0.0, [(0, 0, 1), (1, 0, 0), (-1, 0, 0), (0, math.sin(2 * PI / 3), -0.5),
                                                  (0, -math.sin(2 * PI / 3), -0.5)]),
