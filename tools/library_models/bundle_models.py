@@ -166,6 +166,44 @@ def faceted_pyritohedron_m3():
                  "m-3", "2/m", {"#cubic", "#fullerene"}, shape_type="spherical")
 
 
+def truncated_hexagonal_trapezohedron():
+    """Hexagonal trapezohedron (zig-zag of twelve at radius 1 and heights +-z, apices where
+    the kites are planar) cut at its apices: v1 is the fraction of the apex edges cut away,
+    so the two hexagons grow from the apices (v1 = 0) to the zig-zag (v1 = 1). z and the
+    initial cut make every edge equal (the equilateral C24 cage with planar faces)."""
+    c = math.sqrt(3.0) / 2.0
+    def mismatch(z):
+        apex = z * (1.0 + c) / (1.0 - c)
+        zigzag_edge = math.sqrt((2.0 * math.sin(PI / 12.0)) ** 2 + 4.0 * z * z)
+        return (1.0 - zigzag_edge) * math.hypot(1.0, apex - z) - zigzag_edge
+    lo, hi = 0.01, 0.3
+    for _ in range(200):
+        mid = (lo + hi) / 2.0
+        if mismatch(lo) * mismatch(mid) <= 0.0:
+            hi = mid
+        else:
+            lo = mid
+    z = lo
+    apex = z * (1.0 + c) / (1.0 - c)
+    v0 = math.sqrt((2.0 * math.sin(PI / 12.0)) ** 2 + 4.0 * z * z)
+    def raw(v):
+        return (v, apex + v * (z - apex))
+    w0, h0 = raw(v0)
+    k = 24.0 / (12.0 * math.hypot(1.0, z) + 12.0 * math.hypot(w0, h0))
+    formulas = [("w1", "%r * v1" % k), ("h1", "%r - %r * v1" % (k * apex, k * (apex - z)))]
+    x = {p: evaluate(f, {"v1": v0}) for p, f in formulas}
+    belts = [belt(6, x["w1"], x["h1"], ("h", "h1"), ("w", "w1")),
+             belt(6, k, k * z),
+             belt(6, k, -k * z, phi="staggered"),
+             belt(6, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"), phi="staggered")]
+    def shape(v):
+        y = {p: evaluate(f, {"v1": v}) for p, f in formulas}
+        return (coords.ring(6, y["w1"], y["h1"]) + coords.ring(6, k, k * z) + coords.ring(6, k, -k * z, PI / 6)
+                + coords.ring(6, y["w1"], -y["h1"], PI / 6))
+    return model("truncated_hexagonal_trapezohedron[dynamic]", belts, "v1", (0.0, 1.0, v0), formulas, shape,
+                 "-{12}2m", "-{12}", {"#fullerene", "#non-crystallographic_symmetry"})
+
+
 # (a, b, b) with an even number of minus signs, all permutations, b/a = v: octahedron
 # (v = 0), truncated tetrahedron (v = 1/3), tetrahedron (v = 1)
 TT_FORMULAS = [("h1", "1 / sqrt(1 + 2 * v1 ^ 2)"), ("w1", "sqrt(2) * v1 / sqrt(1 + 2 * v1 ^ 2)"),
@@ -253,7 +291,7 @@ def all_bundle_models():
     return [berry_pseudorotation(), cuboctahedron_43m(), truncated_tetrahedron_43m(), icosahedron_m3(),
             hexakis_truncated_tetrahedron_43m(), rhombicuboctahedron_m3m(), truncated_octahedron_m3m(),
             truncated_cube_m3m(), hexacapped_truncated_cube_m3m(), twisted_rhombicuboctahedron_432(),
-            faceted_pyritohedron_m3()]
+            faceted_pyritohedron_m3(), truncated_hexagonal_trapezohedron()]
 
 
 def orbit(point, perms, parity=None):
