@@ -55,6 +55,11 @@ AssignmentGenerator::AssignmentGenerator(AssignmentSource source) : source_(std:
     for (const BeltRecord& belt : source_.precursor->belt_dicts) belt_lengths_.push_back(belt.n());
 }
 
+bool AssignmentGenerator::fits_model(std::size_t n_vectors) const {
+    const int n_vertices = std::accumulate(belt_lengths_.begin(), belt_lengths_.end(), 0);
+    return static_cast<std::size_t>(n_vertices) == n_vectors && source_.assignment_vectors.size() == n_vectors;
+}
+
 const ParentRelations* AssignmentGenerator::find_relations(const std::string& name) const {
     if (source_.relations == nullptr) return nullptr;
     return source_.relations->find_value(name);
@@ -232,6 +237,7 @@ bool AssignmentGenerator::generate_belt_assignments_from_scratch(const Candidate
 
 bool AssignmentGenerator::generate_spherical_assignments(const CandidateVisitor& visitor) const {
     const std::span<const Vec3> units = source_.scanning_unit_vectors;
+    if (!fits_model(units.size())) return true;
     std::vector<Vec3> directions(SCANNING_DIRECTIONS_HALF_SPHERE.begin(), SCANNING_DIRECTIONS_HALF_SPHERE.end());
     directions.insert(directions.end(), source_.eigenvectors.begin(), source_.eigenvectors.end());
 
@@ -263,6 +269,7 @@ bool AssignmentGenerator::generate_spherical_assignments(const CandidateVisitor&
 
 bool AssignmentGenerator::generate_special_axis_assignments(const CandidateVisitor& visitor) const {
     const std::span<const Vec3> vectors = source_.assignment_vectors;
+    if (!fits_model(vectors.size())) return true;
     std::vector<std::pair<double, int>> keyed(vectors.size());
     const std::string& stored_shape = source_.precursor->dict_info.shape_type;
     const std::string shape_type = stored_shape.empty() ? "spherical" : stored_shape;

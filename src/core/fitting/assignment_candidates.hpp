@@ -98,6 +98,8 @@ private:
                            const ParentMapVisitor& visitor) const;
     bool visit_parent_fits(const std::string& name, std::vector<std::string>& path,
                            const ParentFitVisitor& visitor) const;
+    // Whether n vectors (and the assignment vectors) pair with the model's vertices.
+    bool fits_model(std::size_t n_vectors) const;
     const ParentRelations* find_relations(const std::string& name) const;
     // Cuts an ordering of indices into consecutive belts.
     BeltMap cut_into_belts(const std::vector<int>& order, bool sort_within_belts) const;

@@ -65,6 +65,11 @@ TEST(AssignmentCandidates, SingleBeltModelGivesOneSplit) {
     ASSERT_EQ(candidates.size(), 1u);
     EXPECT_EQ(candidates[0].belt_map, (BeltMap{{0, 1, 2, 3, 4, 5}}));
     EXPECT_EQ(candidates[0].parent_fit, nullptr);
+
+    // Vectors that do not pair with the vertices give no candidate at all.
+    const ModelPrecursor pentagon(ModelRecord{"ring[test]", {}, {{{"n", 5}, {"sc", "sc1"}}}, {}});
+    AssignmentGenerator mismatched = f.generator(pentagon);
+    EXPECT_TRUE(collect(mismatched).empty());
 }
 
 TEST(AssignmentCandidates, ScanOfAnOctahedronStartsWithTheAxialSplit) {
