@@ -1,0 +1,66 @@
+#include "core/structures/input_file_parser.hpp"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "core/structures/structure_file_formats.hpp"
+
+namespace morphalyst {
+namespace {
+
+bool ends_with_ignoring_case(const std::string& text, const std::string& ending) {
+    if (text.size() < ending.size()) return false;
+    const std::size_t offset = text.size() - ending.size();
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[offset + i])) != ending[i]) return false;
+    }
+    return true;
+}
+
+std::string read_whole_file(const std::string& filepath) {
+    std::error_code error;
+    const std::filesystem::path path(filepath);
+    if (!std::filesystem::exists(path, error)) {
+        throw InputFileError("The input file '" + filepath +
+                             "' was not found. Have you deleted, renamed, or relocated it?");
+    }
+    std::ifstream stream;
+    if (std::filesystem::is_regular_file(path, error)) stream.open(path, std::ios::binary);
+    std::ostringstream buffer;
+    if (stream) buffer << stream.rdbuf();
+    if (!stream.is_open() || !stream || stream.bad()) {
+        throw InputFileError("The input file '" + filepath + "' could not be read. Is it a readable file?");
+    }
+    return std::move(buffer).str();
+}
+
+}  // namespace
+
+std::string get_structure_file_ending(const std::string& filename) {
+    if (ends_with_ignoring_case(filename, ".cif")) return ".cif";
+    if (ends_with_ignoring_case(filename, ".xyz")) return ".xyz";
+    return "";
+}
+
+InputFileParser::InputFileParser(std::string filename_, std::string filepath_)
+    : filename(std::move(filename_)), filepath(std::move(filepath_)) {
+    const std::string ending = get_structure_file_ending(filepath);
+    if (ending.empty()) {
+        throw InputFileError("The input file '" + filename +
+                             "' has an unsupported file ending. Morphalyst reads .cif and .xyz files.");
+    }
+    const std::string text = read_whole_file(filepath);
+    if (ending == ".cif") {
+        InputFileData data = read_cif_text(text, filename);
+        symmetry_matrices = std::move(data.symmetry_matrices);
+        cell_parameters = data.cell_parameters;
+        atom_data = std::move(data.atom_data);
+    } else {
+        atom_data = read_xyz_text(text, filename);
+    }
+}
+
+}  // namespace morphalyst

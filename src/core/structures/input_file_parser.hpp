@@ -1,0 +1,38 @@
+#pragma once
+// Reads one .cif or .xyz file into symmetry matrices, cell parameters and raw atom records.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/structures/raw_atom_record.hpp"
+#include "core/structures/vector_types.hpp"
+
+namespace morphalyst {
+
+// An input file that cannot be used; the text is the complete message for the user.
+class InputFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class InputFileParser {
+public:
+    // Parses at once; throws InputFileError. The file ending decides the format, without
+    // regard to letter case (.cif, .CIF, .xyz, .XYZ); any other ending is rejected.
+    // `filename` is the name shown in messages, `filepath` the path that is opened.
+    InputFileParser(std::string filename, std::string filepath);
+
+    std::string filename;
+    std::string filepath;
+    std::vector<SymmetryMatrix> symmetry_matrices;
+    CellParameters cell_parameters = BASIC_CELL_PARAMETERS;
+    std::vector<RawAtomRecord> atom_data;
+
+    InputFileData get_file_data() const { return {symmetry_matrices, cell_parameters, atom_data}; }
+};
+
+// The format a file name asks for: ".cif" or ".xyz" (lower case), or "" for anything else.
+std::string get_structure_file_ending(const std::string& filename);
+
+}  // namespace morphalyst

@@ -1,0 +1,16 @@
+#pragma once
+// The two text formats of structure files, read from text already in memory. Both throw
+// InputFileError with the message for the user; `filename` is the name shown in it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/structures/raw_atom_record.hpp"
+
+namespace morphalyst {
+
+InputFileData read_cif_text(std::string_view text, const std::string& filename);
+std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::string& filename);
+
+}  // namespace morphalyst

@@ -1,0 +1,51 @@
+#include "core/structures/text_lines.hpp"
+
+namespace morphalyst {
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.push_back(text.substr(start));
+    return lines;
+}
+
+bool is_blank_char(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_blank_char(text[begin])) ++begin;
+    while (end > begin && is_blank_char(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+void split_fields(std::string_view text, std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        while (i < n && is_blank_char(text[i])) ++i;
+        if (i == n) break;
+        const std::size_t start = i;
+        while (i < n && !is_blank_char(text[i])) ++i;
+        fields.push_back(text.substr(start, i - start));
+    }
+}
+
+std::string_view leading_letters(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) ++i;
+    return text.substr(0, i);
+}
+
+}  // namespace morphalyst
