@@ -1,0 +1,384 @@
+#include "core/structures/structure.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/structures/atom_criteria.hpp"
+#include "core/structures/cell_transformation.hpp"
+#include "core/structures/combination_generators.hpp"
+#include "core/structures/input_file_parser.hpp"
+#include "core/structures/numeric_conventions.hpp"
+#include "core/structures/symmetry_matrix_ops.hpp"
+#include "core/structures/vector_ops.hpp"
+
+namespace morphalyst {
+namespace {
+
+// Fallback radius for an atom whose label and element the radii map does not know.
+constexpr double DEFAULT_RADIUS = 1.4;
+// Margin around the home cell of get_atoms_in_buffered_cell.
+constexpr double BUFFERED_CELL_MARGIN = 5.5;
+// Name of the structure the cell viewer builds; it keeps its whole block.
+constexpr const char* VISUALIZATION_STRUCTURE_NAME = "cell_for_visualization";
+
+// The position key of a site in the home cell. Reduction modulo 1 may leave 1.0 (or a
+// value that rounds to it) where another image gave 0.0; both are one site.
+PositionKey get_site_key(const Vec3& reduced) {
+    PositionKey key = quantize(reduced);
+    for (double& component : key) {
+        if (component == 1.0) component = 0.0;
+    }
+    return key;
+}
+
+std::size_t count_translations(const TranslationTuples& tuples) {
+    return tuples[0].size() * tuples[1].size() * tuples[2].size();
+}
+
+bool has_criteria(const CriteriaRecord& criteria) {
+    return !criteria.and_list().empty() || !criteria.or_list().empty() || !criteria.not_list().empty();
+}
+
+std::string join_member_texts(const std::vector<RawAtomRecord>& records, const std::vector<std::size_t>& members,
+                              std::string RawAtomRecord::*field) {
+    std::string text = "(";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) text += ",";
+        text += records[members[i]].*field;
+    }
+    return text + ")";
+}
+
+}  // namespace
+
+bool check_if_racemic(const std::vector<SymmetryMatrix>& symmetry_matrices) {
+    for (const SymmetryMatrix& s : symmetry_matrices) {
+        const bool mixes_x_and_y = std::any_of(s.begin(), s.end(), [](const auto& row) {
+            return row[0] != 0.0 && row[1] != 0.0;
+        });
+        if (mixes_x_and_y) continue;
+        if (s[0][0] * s[1][1] * s[2][2] == -1.0 || s[0][1] * s[1][0] * s[2][2] == 1.0) return true;
+    }
+    return false;
+}
+
+Structure::Structure(const StructureSettings& dict_process_, std::string filename_,
+                     std::vector<SymmetryMatrix> symmetry_matrices_, CellParameters cell_parameters_,
+                     const std::vector<RawAtomRecord>& raw_atom_data)
+    : dict_process(dict_process_),
+      filename(std::move(filename_)),
+      symmetry_matrices(std::move(symmetry_matrices_)),
+      cell_parameters(cell_parameters_),
+      atom_data(raw_atom_data) {
+    has_voronoi = dict_process.fit_voronoi || dict_process.connectivity == "voronoi";
+    selection_keys = dict_process.selection_keys;
+    reduction_keys = dict_process.reduction_keys;
+    blocking_keys = dict_process.blocking_keys;
+    space_group_is_racemic = check_if_racemic(symmetry_matrices);
+    try {
+        matrix_to_cart = get_transformation_matrix_to_cart(cell_parameters);
+        matrix_to_fract = get_transformation_matrix_to_fract(cell_parameters);
+    } catch (const InvalidCellParameters& error) {
+        throw StructureError("Cannot build the structure of " + filename + ": " + error.what());
+    }
+    const Vec3 axis_a = coordinate_transformation(X_AXIS, matrix_to_cart);
+    const Vec3 axis_b = coordinate_transformation(Y_AXIS, matrix_to_cart);
+    const Vec3 axis_c = coordinate_transformation(Z_AXIS, matrix_to_cart);
+    cell_widths = {get_distance_from_plane(axis_a, axis_b, axis_c), get_distance_from_plane(axis_b, axis_c, axis_a),
+                   get_distance_from_plane(axis_c, axis_a, axis_b)};
+
+    // Generation radius: enough for the outermost coordination sphere asked for.
+    int largest_sphere = 1;
+    if (dict_process.fit_ligands && !dict_process.coordination_spheres.empty()) {
+        largest_sphere = *std::max_element(dict_process.coordination_spheres.begin(),
+                                           dict_process.coordination_spheres.end());
+    }
+    buffer_atom_generation = dict_process.buffer_atom_generation * (0.3 + 0.7 * largest_sphere);
+    if (!reduction_keys.empty() && !dict_process.create_molecules) buffer_atom_generation += 5.0;
+    double n_translations = 1.0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double q = std::floor(buffer_atom_generation / cell_widths[k]);
+        n_translations *= 2.0 * q + 3.0;
+        if (!(n_translations <= static_cast<double>(MAX_GENERATED_ATOMS))) {
+            throw StructureError("Cannot build the structure of " + filename + ": its cell is too small for the "
+                                 "generation radius of " + std::to_string(buffer_atom_generation) +
+                                 " Å, more than " + std::to_string(MAX_GENERATED_ATOMS) +
+                                 " atoms would be generated.");
+        }
+        translation_tuples[k] = {-1 - static_cast<int>(q), 1 + static_cast<int>(q)};
+    }
+
+    for (std::size_t n = 1; n <= dict_process.dummy_coordinates.size(); ++n) {
+        atom_data.push_back({"Aux" + std::to_string(n), "Aux", dict_process.dummy_coordinates[n - 1], 0.0});
+    }
+    n_dummy_records_ = dict_process.dummy_coordinates.size();
+    const double subcell_size = choose_subcell_size();
+    select_atom_names();
+
+    if (!symmetry_matrices.empty()) {
+        generate_supercell();
+    } else {
+        generate_atoms_without_symmetry();
+    }
+    merge_split_positions();
+
+    for (Atom* atom : unique_atoms) {
+        if (set_central_atom_names.contains(atom->name)) unique_central_atoms.push_back(atom);
+    }
+    subdivision_all_atoms = CellSubdivision<Atom>(subcell_size);
+    subdivision_all_atoms.fill_subcells(atoms);
+    if (!dict_process.create_molecules && filename != VISUALIZATION_STRUCTURE_NAME) trim_atoms();
+    fill_structure_record();
+}
+
+Atom& Structure::create_atom(std::string name, std::string element, const Vec3& vec_fract, const Vec3& vec_cart,
+                             double radius) {
+    Atom& atom = atom_storage_.emplace_back();
+    atom.index = atom_count++;
+    atom.name = std::move(name);
+    atom.element = std::move(element);
+    atom.vec_fract = vec_fract;
+    atom.vec_cart = vec_cart;
+    atom.radius = radius;
+    return atom;
+}
+
+void Structure::assign_radii() {
+    // A label entry takes precedence over the element entry; the first entry of a key counts.
+    std::unordered_map<std::string, double> radii;
+    for (const auto& [key, radius] : dict_process.dict_atomic_radii) radii.emplace(key, radius);
+    for (RawAtomRecord& record : atom_data) {
+        if (const auto by_name = radii.find(record.name); by_name != radii.end()) {
+            record.radius = by_name->second;
+        } else if (const auto by_element = radii.find(record.element); by_element != radii.end()) {
+            record.radius = by_element->second;
+        } else {
+            record.radius = DEFAULT_RADIUS;
+        }
+    }
+}
+
+double Structure::choose_subcell_size() {
+    double size = buffer_atom_generation;
+    if (dict_process.connectivity == "radii") {
+        assign_radii();
+        double largest = 0.0;
+        for (const RawAtomRecord& record : atom_data) largest = std::max(largest, record.radius);
+        size = 2.0 * largest;
+    } else if (dict_process.connectivity == "distance") {
+        size = dict_process.d_max;
+    }
+    // Zero radii or a zero distance window leave no usable subcell; the generation radius
+    // gives subcells of the size of the largest query, and 1 Å remains when even that is 0.
+    if (!(size > 0.0) || !std::isfinite(size)) size = buffer_atom_generation;
+    if (!(size > 0.0) || !std::isfinite(size)) size = 1.0;
+    return size;
+}
+
+void Structure::select_atom_names() {
+    if (has_criteria(dict_process.central_atom_criteria) || n_dummy_records_ == 0) {
+        set_central_atom_names = get_filtered_atom_data(atom_data, dict_process.central_atom_criteria);
+    } else {
+        for (std::size_t n = 1; n <= n_dummy_records_; ++n) set_central_atom_names.insert("Aux" + std::to_string(n));
+    }
+    set_ligand_names = get_filtered_atom_data(atom_data, dict_process.ligand_atom_criteria);
+}
+
+void Structure::generate_supercell() {
+    const std::size_t n_translations = count_translations(translation_tuples);
+    std::unordered_map<PositionKey, std::size_t, PositionKeyHash> position_map;
+    std::unordered_map<std::size_t, std::size_t> split_slot_of_first;
+    for (std::size_t r = 0; r < atom_data.size(); ++r) {
+        const RawAtomRecord& record = atom_data[r];
+        if (record.element == "Aux" && !dict_process.dummies_are_multiplied) {
+            Atom& dummy = create_atom(record.name, record.element, record.coordinates,
+                                      coordinate_transformation(record.coordinates, matrix_to_cart), record.radius);
+            atoms.push_back(&dummy);
+            unique_atoms.push_back(&dummy);
+            continue;
+        }
+        const auto shared = position_map.find(get_site_key(modulo_one(record.coordinates)));
+        if (shared != position_map.end()) {
+            const auto [slot, is_new] = split_slot_of_first.emplace(shared->second, dict_split_positions.size());
+            if (is_new) dict_split_positions.push_back({shared->second, {shared->second}});
+            dict_split_positions[slot->second].members.push_back(r);
+            continue;
+        }
+        Atom* last_home_atom = nullptr;
+        for (const SymmetryMatrix& matrix : symmetry_matrices) {
+            const Vec3 image = modulo_one(apply_symmetry_matrix(record.coordinates, matrix));
+            if (!position_map.emplace(get_site_key(image), r).second) continue;
+            if (atoms.size() + n_translations > MAX_GENERATED_ATOMS) {
+                throw StructureError("Cannot build the structure of " + filename + ": more than " +
+                                     std::to_string(MAX_GENERATED_ATOMS) + " atoms would be generated.");
+            }
+            iterate_cuboidal_combinations(
+                translation_tuples[0], translation_tuples[1], translation_tuples[2], [&](int x, int y, int z) {
+                    const Vec3 vec_fract = add_vec(image, Vec3{double(x), double(y), double(z)});
+                    Atom& atom = create_atom(record.name, record.element, vec_fract,
+                                             coordinate_transformation(vec_fract, matrix_to_cart), record.radius);
+                    atoms.push_back(&atom);
+                    if (x == 0 && y == 0 && z == 0) last_home_atom = &atom;
+                });
+            atoms_in_unit_cell.push_back(last_home_atom);
+        }
+        if (last_home_atom != nullptr) unique_atoms.push_back(last_home_atom);
+    }
+}
+
+void Structure::generate_atoms_without_symmetry() {
+    std::unordered_map<PositionKey, std::size_t, PositionKeyHash> position_map;
+    std::unordered_map<std::size_t, std::size_t> split_slot_of_first;
+    for (std::size_t r = 0; r < atom_data.size(); ++r) {
+        const RawAtomRecord& record = atom_data[r];
+        const auto [known, is_new_site] = position_map.emplace(quantize(record.coordinates), r);
+        if (!is_new_site) {
+            const auto [slot, is_new] = split_slot_of_first.emplace(known->second, dict_split_positions.size());
+            if (is_new) dict_split_positions.push_back({known->second, {known->second}});
+            dict_split_positions[slot->second].members.push_back(r);
+            continue;
+        }
+        // The basic cell makes fractional and Cartesian coordinates the same.
+        Atom& atom = create_atom(record.name, record.element, record.coordinates, record.coordinates, record.radius);
+        atoms.push_back(&atom);
+        unique_atoms.push_back(&atom);
+    }
+}
+
+void Structure::merge_split_positions() {
+    struct Combination {
+        std::string name, element;
+        double radius;
+    };
+    std::unordered_map<std::string, Combination> combination_of_first_name;
+    for (const SplitPosition& split : dict_split_positions) {
+        Combination combination{join_member_texts(atom_data, split.members, &RawAtomRecord::name),
+                                join_member_texts(atom_data, split.members, &RawAtomRecord::element),
+                                atom_data[split.first_record].radius};
+        bool any_central = false, any_ligand = false;
+        for (const std::size_t member : split.members) {
+            combination.radius = std::fmax(combination.radius, atom_data[member].radius);
+            any_central = any_central || set_central_atom_names.contains(atom_data[member].name);
+            any_ligand = any_ligand || set_ligand_names.contains(atom_data[member].name);
+        }
+        if (any_central) set_central_atom_names.insert(combination.name);
+        if (any_ligand) set_ligand_names.insert(combination.name);
+        // Atoms are renamed one site after the other, so the first site of a name wins.
+        combination_of_first_name.emplace(atom_data[split.first_record].name, std::move(combination));
+    }
+    if (combination_of_first_name.empty()) return;
+    for (Atom& atom : atom_storage_) {
+        const auto found = combination_of_first_name.find(atom.name);
+        if (found == combination_of_first_name.end()) continue;
+        atom.name = found->second.name;
+        atom.element = found->second.element;
+        atom.radius = found->second.radius;
+    }
+}
+
+void Structure::trim_atoms() {
+    std::vector<char> is_kept(static_cast<std::size_t>(atom_count), 0);
+    std::vector<Atom*> kept;
+    for (const Atom* center : unique_central_atoms) {
+        subdivision_all_atoms.visit_neighborhood(center->vec_cart, buffer_atom_generation, [&](Atom* atom) {
+            char& mark = is_kept[static_cast<std::size_t>(atom->index)];
+            if (mark == 0) {
+                mark = 1;
+                kept.push_back(atom);
+            }
+        });
+    }
+    atoms = std::move(kept);
+    subdivision_all_atoms.clear();
+    subdivision_all_atoms.fill_subcells(atoms);
+}
+
+void Structure::fill_structure_record() {
+    dict_structure.filename = filename;
+    dict_structure.file_ending = get_structure_file_ending(filename);
+    dict_structure.abbreviated_filename =
+        filename.substr(0, filename.size() - dict_structure.file_ending.size());
+    dict_structure.is_racemic = space_group_is_racemic;
+    dict_structure.custom_axis = ZERO_VEC;
+    if (dict_process.has_custom_axis) {
+        // An axis of length zero has no direction: it counts as no custom axis.
+        const Vec3 axis = coordinate_transformation(dict_process.raw_custom_axis, matrix_to_cart);
+        if (get_length(axis) > 0.0 && std::isfinite(get_length(axis))) dict_structure.custom_axis = unit(axis);
+    }
+    dict_structure.matrix_to_fract = matrix_to_fract;
+    dict_structure.matrix_to_cart = matrix_to_cart;
+    dict_structure.cell_parameters = cell_parameters;
+    dict_structure.cell_widths = cell_widths;
+    dict_structure.translation_tuples = translation_tuples;
+    dict_structure.symmetry_matrices = symmetry_matrices;
+    dict_structure.atom_data = atom_data;
+}
+
+TranslationTuples Structure::get_expanded_translation_tuples(const std::vector<Atom*>& group,
+                                                             const BoolTriplet& infinite_directions) const {
+    TranslationTuples expanded = translation_tuples;
+    if (group.empty()) return expanded;
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (infinite_directions[k]) continue;
+        const auto [lowest, highest] = std::minmax_element(
+            group.begin(), group.end(), [k](const Atom* a, const Atom* b) { return a->vec_fract[k] < b->vec_fract[k]; });
+        if ((*lowest)->vec_fract[k] - 0.5 < expanded[k].first) expanded[k].first -= 1;
+        if ((*highest)->vec_fract[k] + 0.5 > expanded[k].last + 1) expanded[k].last += 1;
+    }
+    return expanded;
+}
+
+void Structure::expand_supercell(const TranslationTuples& new_tuples) {
+    const auto is_old = [this](int x, int y, int z) {
+        return x >= translation_tuples[0].first && x <= translation_tuples[0].last &&
+               y >= translation_tuples[1].first && y <= translation_tuples[1].last &&
+               z >= translation_tuples[2].first && z <= translation_tuples[2].last;
+    };
+    std::vector<Atom*> new_atoms;
+    iterate_cuboidal_combinations(new_tuples[0], new_tuples[1], new_tuples[2], [&](int x, int y, int z) {
+        if (is_old(x, y, z)) return;
+        if (atom_count + atoms_in_unit_cell.size() > MAX_GENERATED_ATOMS) {
+            throw StructureError("Cannot grow the structure of " + filename + ": more than " +
+                                 std::to_string(MAX_GENERATED_ATOMS) + " atoms would be generated.");
+        }
+        const Vec3 t{double(x), double(y), double(z)};
+        const Vec3 t_cart = coordinate_transformation(t, matrix_to_cart);
+        for (const Atom* source : atoms_in_unit_cell) {
+            Atom& atom = create_atom(source->name, source->element, add_vec(source->vec_fract, t),
+                                     add_vec(source->vec_cart, t_cart), source->radius);
+            new_atoms.push_back(&atom);
+        }
+    });
+    atoms.insert(atoms.end(), new_atoms.begin(), new_atoms.end());
+    subdivision_all_atoms.fill_subcells(new_atoms);
+    translation_tuples = new_tuples;
+}
+
+std::vector<Atom*> Structure::get_atoms_in_buffered_cell() const {
+    const Vec3 axes[3] = {coordinate_transformation(X_AXIS, matrix_to_cart),
+                          coordinate_transformation(Y_AXIS, matrix_to_cart),
+                          coordinate_transformation(Z_AXIS, matrix_to_cart)};
+    Vec3 normals[3];
+    double heights[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        normals[k] = unit(cross(axes[(k + 1) % 3], axes[(k + 2) % 3]));
+        heights[k] = dot(normals[k], axes[k]);
+    }
+    std::vector<Atom*> inside;
+    for (Atom* atom : atoms) {
+        bool is_inside = true;
+        for (std::size_t k = 0; k < 3 && is_inside; ++k) {
+            const double height = dot(atom->vec_cart, normals[k]);
+            is_inside = height >= -BUFFERED_CELL_MARGIN && height <= heights[k] + BUFFERED_CELL_MARGIN;
+        }
+        if (is_inside) inside.push_back(atom);
+    }
+    return inside;
+}
+
+std::vector<Atom*> Structure::get_atoms_for_voronoi_diagram() const {
+    return dict_process.create_molecules ? get_atoms_in_buffered_cell() : atoms;
+}
+
+}  // namespace morphalyst

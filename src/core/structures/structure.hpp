@@ -1,0 +1,117 @@
+#pragma once
+// One input file turned into atoms: the symmetry images of the asymmetric unit in a block of
+// unit cells large enough for every central atom's environment, merged split positions,
+// the central-atom and ligand names, and the neighbour grid.
+
+#include <cstddef>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/structures/atom.hpp"
+#include "core/structures/cell_subdivision.hpp"
+#include "core/structures/crystal_placement.hpp"
+#include "core/structures/raw_atom_record.hpp"
+#include "core/structures/structure_record.hpp"
+#include "core/structures/structure_settings.hpp"
+#include "core/structures/vector_types.hpp"
+
+namespace morphalyst {
+
+// A structure that cannot be built; the text is the complete message for the user.
+class StructureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A site shared by several raw records (one site, several species): the first record at the
+// site and all records there, both as indices into Structure::atom_data, members in file order.
+struct SplitPosition {
+    std::size_t first_record;
+    std::vector<std::size_t> members;
+};
+
+class Structure {
+public:
+    // More generated atoms than this mean a cell far too small for the generation radius.
+    static constexpr std::size_t MAX_GENERATED_ATOMS = 5'000'000;
+
+    // Throws StructureError when the block of cells would exceed MAX_GENERATED_ATOMS.
+    Structure(const StructureSettings& dict_process, std::string filename, std::vector<SymmetryMatrix> symmetry_matrices,
+              CellParameters cell_parameters, const std::vector<RawAtomRecord>& raw_atom_data);
+
+    // Atoms point at each other and the grid points at them: a structure is never copied.
+    Structure(const Structure&) = delete;
+    Structure& operator=(const Structure&) = delete;
+    Structure(Structure&&) = default;
+
+    StructureSettings dict_process;  // read only
+    std::string filename;
+    std::vector<SymmetryMatrix> symmetry_matrices;
+    CellParameters cell_parameters;
+    std::vector<RawAtomRecord> atom_data;  // own copy: dummies added, radii assigned
+    bool has_voronoi = false;
+    std::vector<std::string> selection_keys;
+    std::vector<std::string> reduction_keys;
+    std::vector<std::string> blocking_keys;
+    int atom_count = 0;             // next atom index
+    int reduced_cluster_count = 1;  // next substituent number
+    double search_radius_blocks = 0.0;
+    std::vector<std::pair<std::string, std::string>> warnings;  // (warning key, detail)
+
+    std::vector<Atom*> atoms;               // all generated atoms, trimmed after construction
+    std::vector<Atom*> unique_atoms;        // one per raw record, plus unmultiplied dummies
+    std::vector<Atom*> atoms_in_unit_cell;  // one per distinct symmetry image, in the home cell
+    std::vector<Atom*> unique_central_atoms;
+    std::unordered_set<std::string> set_central_atom_names;
+    std::unordered_set<std::string> set_ligand_names;
+    std::vector<SplitPosition> dict_split_positions;  // in order of their first records
+
+    bool space_group_is_racemic = false;
+    Mat3 matrix_to_cart = IDENTITY_MATRIX;
+    Mat3 matrix_to_fract = IDENTITY_MATRIX;
+    Vec3 cell_widths{};
+    double buffer_atom_generation = 0.0;  // this structure's generation radius, Å
+    TranslationTuples translation_tuples = ZERO_TRANSLATION_TUPLES;
+    CellSubdivision<Atom> subdivision_all_atoms{1.0};
+    StructureRecord dict_structure;
+
+    // Grows the generated block by the cell translations of new_tuples that are not yet
+    // generated: copies of atoms_in_unit_cell, filed into the grid.
+    void expand_supercell(const TranslationTuples& new_tuples);
+    // The current tuples, widened by one cell on each side that the atoms come within half a
+    // cell of; infinite axes stay as they are.
+    TranslationTuples get_expanded_translation_tuples(const std::vector<Atom*>& group,
+                                                      const BoolTriplet& infinite_directions) const;
+    // The atoms within 5.5 Å of the home cell's faces, in the order of `atoms`.
+    std::vector<Atom*> get_atoms_in_buffered_cell() const;
+    // The atoms a Voronoi diagram of this structure is built over (when has_voronoi): those of
+    // the buffered cell for molecule runs, otherwise all (trimmed) atoms.
+    std::vector<Atom*> get_atoms_for_voronoi_diagram() const;
+
+    // Creates an atom owned by this structure with the next index.
+    Atom& create_atom(std::string name, std::string element, const Vec3& vec_fract, const Vec3& vec_cart,
+                      double radius);
+
+private:
+    std::deque<Atom> atom_storage_;  // stable addresses for every atom ever created here
+    std::size_t n_dummy_records_ = 0;
+
+    void assign_radii();
+    double choose_subcell_size();
+    void select_atom_names();
+    void generate_supercell();
+    void generate_atoms_without_symmetry();
+    void merge_split_positions();
+    void trim_atoms();
+    void fill_structure_record();
+};
+
+// True when the operators contain an improper operation (test on the matrices whose rows do
+// not mix x and y).
+bool check_if_racemic(const std::vector<SymmetryMatrix>& symmetry_matrices);
+
+}  // namespace morphalyst
