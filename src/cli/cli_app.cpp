@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/command_inspect.hpp"
 #include "cli/command_models.hpp"
 #include "core/run/version.hpp"
 
@@ -14,6 +15,9 @@ constexpr const char* USAGE =
     "Fits parametric reference shapes to atom arrangements of .cif and .xyz files.\n"
     "\n"
     "Commands:\n"
+    "  inspect FILE... [--json]\n"
+    "                   read each structure file and show its cell, operators, atoms\n"
+    "                   and the atoms generated in the unit cell\n"
     "  models [--json]  list the built-in models by vertex count, or export the whole\n"
     "                   model library as one JSON document\n"
     "\n"
@@ -32,6 +36,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << "morphalyst-cli " << program_version() << "\n";
         return 0;
     }
+    if (args[0] == "inspect") return run_inspect({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "models") return run_models_command({args.begin() + 1, args.end()}, out, err);
     err << "morphalyst-cli: unknown command '" << args[0] << "'. Try 'morphalyst-cli --help'.\n";
     return 2;

@@ -63,7 +63,7 @@ bool check_if_racemic(const std::vector<SymmetryMatrix>& symmetry_matrices) {
     return false;
 }
 
-Structure::Structure(const StructureSettings& dict_process_, std::string filename_,
+Structure::Structure(const RunSettings& dict_process_, std::string filename_,
                      std::vector<SymmetryMatrix> symmetry_matrices_, CellParameters cell_parameters_,
                      const std::vector<RawAtomRecord>& raw_atom_data)
     : dict_process(dict_process_),
@@ -72,9 +72,9 @@ Structure::Structure(const StructureSettings& dict_process_, std::string filenam
       cell_parameters(cell_parameters_),
       atom_data(raw_atom_data) {
     has_voronoi = dict_process.fit_voronoi || dict_process.connectivity == "voronoi";
-    selection_keys = dict_process.selection_keys;
-    reduction_keys = dict_process.reduction_keys;
-    blocking_keys = dict_process.blocking_keys;
+    selection_keys = dict_process.dict_graph_tracing_keys.select;
+    reduction_keys = dict_process.dict_graph_tracing_keys.reduce;
+    blocking_keys = dict_process.dict_graph_tracing_keys.block;
     space_group_is_racemic = check_if_racemic(symmetry_matrices);
     try {
         matrix_to_cart = get_transformation_matrix_to_cart(cell_parameters);
@@ -85,8 +85,14 @@ Structure::Structure(const StructureSettings& dict_process_, std::string filenam
     const Vec3 axis_a = coordinate_transformation(X_AXIS, matrix_to_cart);
     const Vec3 axis_b = coordinate_transformation(Y_AXIS, matrix_to_cart);
     const Vec3 axis_c = coordinate_transformation(Z_AXIS, matrix_to_cart);
-    cell_widths = {get_distance_from_plane(axis_a, axis_b, axis_c), get_distance_from_plane(axis_b, axis_c, axis_a),
-                   get_distance_from_plane(axis_c, axis_a, axis_b)};
+    try {
+        cell_widths = {get_distance_from_plane(axis_a, axis_b, axis_c), get_distance_from_plane(axis_b, axis_c, axis_a),
+                       get_distance_from_plane(axis_c, axis_a, axis_b)};
+    } catch (const DivisionByZero&) {
+        // Axes so short that their cross products underflow to zero.
+        throw StructureError("Cannot build the structure of " + filename +
+                             ": its cell is too small for the generation radius.");
+    }
 
     // Generation radius: enough for the outermost coordination sphere asked for.
     int largest_sphere = 1;

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/run/run_settings.hpp"
 #include "core/structures/atom.hpp"
 #include "core/structures/cell_subdivision.hpp"
 #include "core/structures/crystal_placement.hpp"
 #include "core/structures/raw_atom_record.hpp"
 #include "core/structures/structure_record.hpp"
-#include "core/structures/structure_settings.hpp"
 #include "core/structures/vector_types.hpp"
 
 namespace morphalyst {
@@ -39,8 +39,9 @@ public:
     // More generated atoms than this mean a cell far too small for the generation radius.
     static constexpr std::size_t MAX_GENERATED_ATOMS = 5'000'000;
 
-    // Throws StructureError when the block of cells would exceed MAX_GENERATED_ATOMS.
-    Structure(const StructureSettings& dict_process, std::string filename, std::vector<SymmetryMatrix> symmetry_matrices,
+    // Reads the settings it is given for as long as it lives. Throws StructureError when the
+    // block of cells would exceed MAX_GENERATED_ATOMS.
+    Structure(const RunSettings& dict_process, std::string filename, std::vector<SymmetryMatrix> symmetry_matrices,
               CellParameters cell_parameters, const std::vector<RawAtomRecord>& raw_atom_data);
 
     // Atoms point at each other and the grid points at them: a structure is never copied.
@@ -48,7 +49,7 @@ public:
     Structure& operator=(const Structure&) = delete;
     Structure(Structure&&) = default;
 
-    StructureSettings dict_process;  // read only
+    const RunSettings& dict_process;
     std::string filename;
     std::vector<SymmetryMatrix> symmetry_matrices;
     CellParameters cell_parameters;

@@ -17,7 +17,7 @@ namespace {
 
 const std::string DATA = std::string(MORPHALYST_TEST_DATA) + "/";
 
-Structure build(const std::string& relative_path, const StructureSettings& settings = {}) {
+Structure build(const std::string& relative_path, const RunSettings& settings = DICT_INPUT_DEFAULT()) {
     const InputFileParser parser(relative_path, DATA + relative_path);
     return Structure(settings, relative_path, parser.symmetry_matrices, parser.cell_parameters, parser.atom_data);
 }
@@ -74,7 +74,7 @@ TEST(Structure, CubicTenAngstromCellGivesTwentySevenCells) {
     EXPECT_NEAR(one_sphere.buffer_atom_generation, 6.5, 1e-12);
     for (double width : one_sphere.cell_widths) EXPECT_NEAR(width, 10.0, 1e-9);
 
-    StructureSettings two_spheres;
+    RunSettings two_spheres;
     two_spheres.coordination_spheres = {1, 2};
     const Structure wider = build("reader/inversion_centre.cif", two_spheres);
     EXPECT_NEAR(wider.buffer_atom_generation, 11.05, 1e-12);
@@ -82,7 +82,7 @@ TEST(Structure, CubicTenAngstromCellGivesTwentySevenCells) {
 }
 
 TEST(Structure, AtomOnInversionCentreGeneratesOneBlock) {
-    StructureSettings keep_all;
+    RunSettings keep_all;
     keep_all.create_molecules = true;  // no trimming: the whole block stays
     const Structure structure = build("reader/inversion_centre.cif", keep_all);
     // Fe1 on the centre: one block of 27; O1 in a general position: two blocks.
@@ -102,7 +102,7 @@ TEST(Structure, AtomOnInversionCentreGeneratesOneBlock) {
 }
 
 TEST(Structure, SplitPositionsAreMergedIntoCombinedNames) {
-    StructureSettings settings;
+    RunSettings settings;
     settings.central_atom_criteria.or_criteria = std::vector<std::string>{"Ni"};
     settings.create_molecules = true;
     settings.dict_atomic_radii = {{"Fe", 1.39}, {"Ni", 1.37}, {"O", 0.75}};
@@ -129,7 +129,7 @@ TEST(Structure, SplitPositionsAreMergedIntoCombinedNames) {
 }
 
 TEST(Structure, DummyAtoms) {
-    StructureSettings settings;
+    RunSettings settings;
     settings.dummy_coordinates = {{0.5, 0.5, 0.5}, {1.25, 0.0, 0.0}};
     settings.dict_atomic_radii = {{"Aux", 0.3}};
     settings.create_molecules = true;
@@ -156,7 +156,7 @@ TEST(Structure, DummyAtoms) {
 }
 
 TEST(Structure, TrimmingKeepsTheEnvironmentsOfCentralAtoms) {
-    StructureSettings settings;
+    RunSettings settings;
     settings.central_atom_criteria.or_criteria = std::vector<std::string>{"Fe1"};
     const Structure trimmed = build("reader/inversion_centre.cif", settings);
     settings.create_molecules = true;
@@ -192,7 +192,7 @@ TEST(Structure, XyzStructureHasNoSymmetry) {
 }
 
 TEST(Structure, GrowingTheBlock) {
-    StructureSettings settings;
+    RunSettings settings;
     settings.create_molecules = true;
     Structure structure = build("reader/inversion_centre.cif", settings);
     Atom& far = structure.create_atom("X", "X", {-1.6, 0.5, 2.4}, ZERO_VEC, 0.0);
@@ -210,7 +210,7 @@ TEST(Structure, GrowingTheBlock) {
 }
 
 TEST(Structure, BufferedCellKeepsAtomsNearTheHomeCell) {
-    StructureSettings settings;
+    RunSettings settings;
     settings.create_molecules = true;
     const Structure structure = build("reader/inversion_centre.cif", settings);
     const auto inside = structure.get_atoms_in_buffered_cell();
@@ -252,7 +252,7 @@ TEST(Structure, RacemicTest) {
 }
 
 TEST(Structure, StructureRecordAndCustomAxis) {
-    StructureSettings settings;
+    RunSettings settings;
     settings.has_custom_axis = true;
     settings.raw_custom_axis = {0.0, 0.0, 2.0};
     const Structure structure = build("reader/UPPER_CASE_ENDING.CIF", settings);
@@ -282,7 +282,7 @@ TEST(Structure, SubcellSizeFollowsConnectivityAndIsNeverZero) {
         {"voronoi", 3.5, {}, 6.5},
     };
     for (const auto& c : cases) {
-        StructureSettings settings;
+        RunSettings settings;
         settings.connectivity = c.connectivity;
         settings.d_max = c.d_max;
         settings.dict_atomic_radii = c.radii;
