@@ -1,6 +1,7 @@
 #include "cli/command_inspect.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <numbers>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "cli/json_writer.hpp"
 #include "core/structures/input_file_parser.hpp"
+#include "core/structures/numeric_conventions.hpp"
 #include "core/structures/structure.hpp"
 #include "core/structures/vector_ops.hpp"
 
@@ -33,8 +35,7 @@ FileReport inspect_file(const std::string& path) {
     try {
         const InputFileParser parser(path, path);
         report.data = parser.get_file_data();
-        const StructureSettings settings;
-        const Structure structure(settings, path, parser.symmetry_matrices, parser.cell_parameters, parser.atom_data);
+        const Structure structure(DICT_INPUT_DEFAULT(), path, parser.symmetry_matrices, parser.cell_parameters, parser.atom_data);
         report.is_racemic = structure.space_group_is_racemic;
         report.n_atoms_in_unit_cell = structure.atoms_in_unit_cell.size();
         report.n_atoms_generated = static_cast<std::size_t>(structure.atom_count);
@@ -43,6 +44,10 @@ FileReport inspect_file(const std::string& path) {
     }
     return report;
 }
+
+// An angle in degrees as read from the file: the trip through radians leaves noise such as
+// 119.99999999999999 in the last digits.
+double degrees(double radians) { return round_to_decimals(deg(radians), 10); }
 
 // A translation as a fraction where it is one of the usual ones, else as a decimal.
 std::string translation_text(double t) {
@@ -87,7 +92,7 @@ void write_text(const FileReport& report, std::ostream& out, std::ostream& err) 
     const CellParameters& cell = report.data.cell_parameters;
     out << "File: " << report.filename << "\n";
     out << "  Cell: a = " << cell[0] << " Å, b = " << cell[1] << " Å, c = " << cell[2] << " Å, alpha = "
-        << deg(cell[3]) << "°, beta = " << deg(cell[4]) << "°, gamma = " << deg(cell[5]) << "°\n";
+        << degrees(cell[3]) << "°, beta = " << degrees(cell[4]) << "°, gamma = " << degrees(cell[5]) << "°\n";
     out << "  Symmetry operators: " << report.data.symmetry_matrices.size() << "\n";
     for (const SymmetryMatrix& matrix : report.data.symmetry_matrices) out << "    " << operator_text(matrix) << "\n";
     out << "  Racemic: " << (report.is_racemic ? "yes" : "no") << "\n";
@@ -100,48 +105,44 @@ void write_text(const FileReport& report, std::ostream& out, std::ostream& err) 
     out << "  Atoms generated: " << report.n_atoms_generated << "\n";
 }
 
-void write_json(const FileReport& report, JsonWriter& json) {
-    json.begin_object();
-    json.key("filename").value(report.filename);
-    json.key("error");
+Json vec_json(const Vec3& v) { return Json::Array{Json(v[0]), Json(v[1]), Json(v[2])}; }
+
+Json report_json(const FileReport& report) {
+    Json json = Json::object();
+    json.add("filename", report.filename);
     if (report.error) {
-        json.value(*report.error);
+        json.add("error", *report.error);
         for (const char* key : {"cell", "symmetry_matrices", "is_racemic", "atom_data", "n_atoms_in_unit_cell",
                                 "n_atoms_generated"}) {
-            json.key(key).null();
+            json.add(key, Json());
         }
-        json.end_object();
-        return;
+        return json;
     }
-    json.null();
+    json.add("error", Json());
     const CellParameters& cell = report.data.cell_parameters;
-    json.key("cell").begin_object();
-    json.key("a").value(cell[0]).key("b").value(cell[1]).key("c").value(cell[2]);
-    json.key("alpha").value(deg(cell[3])).key("beta").value(deg(cell[4])).key("gamma").value(deg(cell[5]));
-    json.end_object();
-    json.key("symmetry_matrices").begin_array();
+    Json& cell_json = json.add("cell", Json::object());
+    cell_json.add("a", cell[0]);
+    cell_json.add("b", cell[1]);
+    cell_json.add("c", cell[2]);
+    cell_json.add("alpha", degrees(cell[3]));
+    cell_json.add("beta", degrees(cell[4]));
+    cell_json.add("gamma", degrees(cell[5]));
+    Json& matrices = json.add("symmetry_matrices", Json::array());
     for (const SymmetryMatrix& matrix : report.data.symmetry_matrices) {
-        json.begin_array();
-        for (const auto& row : matrix) {
-            json.begin_array();
-            for (double entry : row) json.value(entry);
-            json.end_array();
-        }
-        json.end_array();
+        Json& rows = matrices.push_back(Json::array());
+        for (const auto& row : matrix) rows.push_back(Json::Array{Json(row[0]), Json(row[1]), Json(row[2]), Json(row[3])});
     }
-    json.end_array();
-    json.key("is_racemic").value(report.is_racemic);
-    json.key("atom_data").begin_array();
+    json.add("is_racemic", report.is_racemic);
+    Json& atoms = json.add("atom_data", Json::array());
     for (const RawAtomRecord& atom : report.data.atom_data) {
-        json.begin_object().key("name").value(atom.name).key("element").value(atom.element);
-        json.key("fract").begin_array();
-        for (double x : atom.coordinates) json.value(x);
-        json.end_array().end_object();
+        Json& atom_json = atoms.push_back(Json::object());
+        atom_json.add("name", atom.name);
+        atom_json.add("element", atom.element);
+        atom_json.add("fract", vec_json(atom.coordinates));
     }
-    json.end_array();
-    json.key("n_atoms_in_unit_cell").value(static_cast<long long>(report.n_atoms_in_unit_cell));
-    json.key("n_atoms_generated").value(static_cast<long long>(report.n_atoms_generated));
-    json.end_object();
+    json.add("n_atoms_in_unit_cell", static_cast<std::int64_t>(report.n_atoms_in_unit_cell));
+    json.add("n_atoms_generated", static_cast<std::int64_t>(report.n_atoms_generated));
+    return json;
 }
 
 }  // namespace
@@ -164,19 +165,18 @@ int run_inspect(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     bool any_failed = false;
-    JsonWriter json;
-    json.begin_object().key("files").begin_array();
+    Json document = Json::object();
+    Json& files = document.add("files", Json::array());
     for (const std::string& path : paths) {
         const FileReport report = inspect_file(path);
         any_failed = any_failed || report.error.has_value();
         if (as_json) {
-            write_json(report, json);
+            files.push_back(report_json(report));
         } else {
             write_text(report, out, err);
         }
     }
-    json.end_array().end_object();
-    if (as_json) out << json.str() << "\n";
+    if (as_json) out << document.text() << "\n";
     return any_failed ? 1 : 0;
 }
 

@@ -48,7 +48,8 @@ private:
     std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> data_;
 };
 
-// A JSON string literal with the required escapes; UTF-8 passes through unchanged.
+// A JSON string literal with the required escapes; valid UTF-8 passes through unchanged and
+// every byte that is not part of a valid UTF-8 sequence becomes U+FFFD.
 std::string json_quoted(std::string_view text);
 
 }  // namespace morphalyst::cli
