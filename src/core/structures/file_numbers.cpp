@@ -34,7 +34,7 @@ std::optional<double> evaluate_coordinate_text(std::string_view text) {
         }
     }
     try {
-        const double value = parse_math(std::string(text));
+        const double value = parse_math(text);
         if (std::isfinite(value)) return value;
     } catch (const std::exception&) {
         // Any failure of the evaluator means the field is not a number.
