@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "core/structures/atom_criteria.hpp"
+#include "core/structures/atom_criteria_filter.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/combination_generators.hpp"
 #include "core/structures/input_file_parser.hpp"
