@@ -70,7 +70,8 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
       filename(std::move(filename_)),
       symmetry_matrices(std::move(symmetry_matrices_)),
       cell_parameters(cell_parameters_),
-      atom_data(raw_atom_data) {
+      atom_data(raw_atom_data),
+      graph_instruction_getter(dict_process_.dict_graph_instructions) {
     has_voronoi = dict_process.fit_voronoi || dict_process.connectivity == "voronoi";
     selection_keys = dict_process.dict_graph_tracing_keys.select;
     reduction_keys = dict_process.dict_graph_tracing_keys.reduce;

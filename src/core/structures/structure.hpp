@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "core/run/run_settings.hpp"
+#include "core/run/warnings.hpp"
 #include "core/structures/atom.hpp"
 #include "core/structures/cell_subdivision.hpp"
 #include "core/structures/crystal_placement.hpp"
 #include "core/structures/raw_atom_record.hpp"
 #include "core/structures/structure_record.hpp"
 #include "core/structures/vector_types.hpp"
+#include "core/tracing/graph_instruction_getter.hpp"
 
 namespace morphalyst {
 
@@ -58,10 +60,11 @@ public:
     std::vector<std::string> selection_keys;
     std::vector<std::string> reduction_keys;
     std::vector<std::string> blocking_keys;
+    GraphInstructionGetter graph_instruction_getter;
     int atom_count = 0;             // next atom index
     int reduced_cluster_count = 1;  // next substituent number
     double search_radius_blocks = 0.0;
-    std::vector<std::pair<std::string, std::string>> warnings;  // (warning key, detail)
+    std::vector<Warning> warnings;
 
     std::vector<Atom*> atoms;               // all generated atoms, trimmed after construction
     std::vector<Atom*> unique_atoms;        // one per raw record, plus unmultiplied dummies

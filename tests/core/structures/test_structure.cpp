@@ -79,6 +79,16 @@ TEST(Structure, CubicTenAngstromCellGivesTwentySevenCells) {
     const Structure wider = build("reader/inversion_centre.cif", two_spheres);
     EXPECT_NEAR(wider.buffer_atom_generation, 11.05, 1e-12);
     for (const auto& tuple : wider.translation_tuples) EXPECT_EQ(tuple, (TranslationTuple{-2, 2}));
+
+    // Reductions need 5 Å more around coordination environments, not around molecules.
+    RunSettings reducing;
+    reducing.dict_graph_tracing_keys.reduce = {"ring[6]"};
+    const Structure reduced = build("reader/inversion_centre.cif", reducing);
+    EXPECT_EQ(reduced.reduction_keys, (std::vector<std::string>{"ring[6]"}));
+    EXPECT_NEAR(reduced.buffer_atom_generation, 11.5, 1e-12);
+    for (const auto& tuple : reduced.translation_tuples) EXPECT_EQ(tuple, (TranslationTuple{-2, 2}));
+    reducing.create_molecules = true;
+    EXPECT_NEAR(build("reader/inversion_centre.cif", reducing).buffer_atom_generation, 6.5, 1e-12);
 }
 
 TEST(Structure, AtomOnInversionCentreGeneratesOneBlock) {
@@ -175,6 +185,12 @@ TEST(Structure, TrimmingKeepsTheEnvironmentsOfCentralAtoms) {
     std::size_t filed = 0;
     for (const auto& [key, items] : trimmed.subdivision_all_atoms.dict_subcells) filed += items.size();
     EXPECT_EQ(filed, kept.size());
+    // The cell viewer's structure keeps its whole block.
+    settings.create_molecules = false;
+    const InputFileParser parser("x.cif", DATA + "reader/inversion_centre.cif");
+    const Structure viewer(settings, "cell_for_visualization", parser.symmetry_matrices, parser.cell_parameters,
+                           parser.atom_data);
+    EXPECT_EQ(viewer.atoms.size(), full.atoms.size());
 }
 
 TEST(Structure, XyzStructureHasNoSymmetry) {
