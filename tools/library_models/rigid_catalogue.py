@@ -172,6 +172,8 @@ def skeletons_and_cages():
               shape_type="planar", **mol),
         entry("truncated_triakis_tetrahedron[rigid]", S.c28(hull.hull_faces), D111, "3", "-43m",
               {"#cage", "#cubic", "#fullerene"}, {5: 12, 6: 4}, equal_edges=False),
+        entry("faujasite_supercage[rigid]", S.faujasite_supercage(), D111, "3", "-43m",
+              {"#cage", "#cubic"}, mol_exclusive=True),
         entry("chamfered_cube[rigid]", S.chamfered_cube(), Z, "4/m", "m-3m", {"#cubic", "#equilateral"},
               {4: 6, 6: 12}),
     ]

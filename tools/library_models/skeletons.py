@@ -120,3 +120,24 @@ def c28(hull_faces):
     """The 5^12 6^4 cage as the polar reciprocal of the ideal Z16 polyhedron."""
     pts = z16()
     return coords.dual(pts, hull_faces(pts))
+
+
+def faujasite_supercage():
+    """Idealised FAU framework: regular sodalite cages (truncated octahedra, T-T = 1) on a
+    diamond lattice, joined through regular hexagonal prisms, so that every T-T distance is
+    equal; the supercage is made of the 48 T atoms nearest a supercage centre."""
+    import itertools
+    to = [vec.scale(p, 1.0 / math.sqrt(2.0)) for p in coords.truncated_octahedron()]
+    a = (math.sqrt(6.0) + 1.0) * 4.0 / math.sqrt(3.0)  # cage to cage: two face distances and a prism
+    fcc = [(0.0, 0.0, 0.0), (0.0, 0.5, 0.5), (0.5, 0.0, 0.5), (0.5, 0.5, 0.0)]
+    centres = []
+    for i, j, k in itertools.product(range(0, 2), repeat=3):
+        for f in fcc:
+            for b in ((0.0, 0.0, 0.0), (0.25, 0.25, 0.25)):
+                centres.append(((i + f[0] + b[0]) * a, (j + f[1] + b[1]) * a, (k + f[2] + b[2]) * a))
+    atoms = coords.unique([vec.add(c, p) for c in centres for p in to])
+    centre = (a / 2.0, a / 2.0, a / 2.0)
+    atoms.sort(key=lambda p: vec.dist(p, centre))
+    if vec.dist(atoms[48], centre) - vec.dist(atoms[47], centre) < 0.5:
+        raise AssertionError("no gap after the 48 supercage atoms")
+    return [vec.sub(p, centre) for p in atoms[:48]]
