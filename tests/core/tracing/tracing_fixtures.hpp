@@ -2,6 +2,7 @@
 // Small hand-built bond graphs for the tracing tests: atoms at given positions in a cubic
 // cell of edge 1 Å (fractional = Cartesian), bonded as listed.
 
+#include <algorithm>
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -22,6 +23,17 @@ public:
         atom.name = element + std::to_string(atom.index + 1);
         atom.vec_cart = position;
         atom.vec_fract = position;
+        atoms_.push_back(&atom);
+        return &atom;
+    }
+    // An atom of a crystal: fractional position in a cubic cell of the given edge.
+    Atom* add_site(const std::string& name, const std::string& element, const Vec3& vec_fract, double edge) {
+        Atom& atom = arena_.emplace_back();
+        atom.index = static_cast<int>(arena_.size()) - 1;
+        atom.name = name;
+        atom.element = element;
+        atom.vec_fract = vec_fract;
+        atom.vec_cart = scale(vec_fract, edge);
         atoms_.push_back(&atom);
         return &atom;
     }
@@ -49,6 +61,19 @@ private:
     std::deque<Atom> arena_;
     std::vector<Atom*> atoms_;
 };
+
+inline Mat3 cubic_matrix(double edge) { return {{{edge, 0.0, 0.0}, {0.0, edge, 0.0}, {0.0, 0.0, edge}}}; }
+
+// The first atom of each name, in order.
+inline std::vector<Atom*> first_of_each_name(const std::vector<Atom*>& atoms) {
+    std::vector<Atom*> unique;
+    for (Atom* atom : atoms) {
+        if (std::none_of(unique.begin(), unique.end(), [&](const Atom* u) { return u->name == atom->name; })) {
+            unique.push_back(atom);
+        }
+    }
+    return unique;
+}
 
 inline std::vector<std::string> sorted_names(const Cluster& cluster) {
     std::vector<std::string> names;

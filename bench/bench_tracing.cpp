@@ -1,0 +1,144 @@
+// Graph tracing: six-rings in a large polycyclic molecule (no symmetry, every ring kept) and
+// sodalite cages in a zeolite framework under its full space-group symmetry. The counters
+// report the vertex combinations the searches examined and the candidate clusters numbered.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/structures/crystal_placement.hpp"
+#include "core/structures/numeric_conventions.hpp"
+#include "core/structures/symmetry_matrix_ops.hpp"
+#include "core/tracing/basic_graph.hpp"
+#include "core/tracing/symmetric_graph.hpp"
+
+using namespace morphalyst;
+
+namespace {
+
+struct BondedAtoms {
+    std::deque<Atom> arena;
+    std::vector<Atom*> atoms;
+
+    void add(const std::string& name, const Vec3& vec_fract, double edge) {
+        Atom& atom = arena.emplace_back();
+        atom.index = static_cast<int>(arena.size()) - 1;
+        atom.name = name;
+        atom.element = "C";
+        atom.vec_fract = vec_fract;
+        atom.vec_cart = scale(vec_fract, edge);
+        atoms.push_back(&atom);
+    }
+    void bond_within(double distance) {
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            for (std::size_t j = i + 1; j < atoms.size(); ++j) {
+                if (get_distance(atoms[i]->vec_cart, atoms[j]->vec_cart) < distance) atoms[i]->add_neighbor(*atoms[j]);
+            }
+        }
+    }
+};
+
+Mat3 cubic(double edge) { return {{{edge, 0.0, 0.0}, {0.0, edge, 0.0}, {0.0, 0.0, edge}}}; }
+
+// A round flake of graphene, 14 Å across: about 230 carbons, 90 six-rings.
+void build_graphene_flake(BondedAtoms& flake) {
+    const double a = 2.46;
+    const double edge = 100.0;
+    for (int i = -10; i <= 10; ++i) {
+        for (int j = -10; j <= 10; ++j) {
+            const Vec3 cell{a * (i + 0.5 * j), a * std::sqrt(3.0) / 2.0 * j, 0.0};
+            for (const Vec3& offset : {ZERO_VEC, Vec3{a / 2.0, a * std::sqrt(3.0) / 6.0, 0.0}}) {
+                const Vec3 p = add_vec(cell, offset);
+                if (get_length(p) < 14.0) flake.add("C" + std::to_string(flake.atoms.size() + 1), scale(p, 1.0 / edge), edge);
+            }
+        }
+    }
+    flake.bond_within(1.6);
+}
+
+std::vector<SymmetryMatrix> im3m_operators() {
+    std::vector<SymmetryMatrix> operators;
+    const int permutations[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const double centring : {0.0, 0.5}) {
+        for (const auto& p : permutations) {
+            for (int signs = 0; signs < 8; ++signs) {
+                SymmetryMatrix m{};
+                for (std::size_t row = 0; row < 3; ++row) {
+                    m[row][static_cast<std::size_t>(p[row])] = (signs >> row) & 1 ? -1.0 : 1.0;
+                    m[row][3] = centring;
+                }
+                operators.push_back(m);
+            }
+        }
+    }
+    return operators;
+}
+
+// The T-atom net of sodalite over 3 x 3 x 3 cells of 9 Å, home cell first.
+void build_sodalite_net(BondedAtoms& net) {
+    std::vector<Vec3> sites;
+    for (const SymmetryMatrix& m : im3m_operators()) {
+        Vec3 v = modulo_one(apply_symmetry_matrix({0.0, 0.25, 0.5}, m));
+        for (double& x : v) x = x > 1.0 - 1e-9 ? 0.0 : x;
+        bool known = false;
+        for (const Vec3& s : sites) known = known || get_squared_distance(s, v) < 1e-12;
+        if (!known) sites.push_back(v);
+    }
+    for (const int x : {0, -1, 1}) {
+        for (const int y : {0, -1, 1}) {
+            for (const int z : {0, -1, 1}) {
+                for (const Vec3& s : sites) net.add("T1", add_vec(s, {double(x), double(y), double(z)}), 9.0);
+            }
+        }
+    }
+    net.bond_within(3.5);
+}
+
+}  // namespace
+
+static void BM_TraceRing6InGrapheneFlake(benchmark::State& state) {
+    BondedAtoms flake;
+    build_graphene_flake(flake);
+    std::size_t examined = 0, found = 0;
+    int candidates = 0;
+    for (auto _ : state) {
+        const BasicGraph graph(flake.atoms, "ring[6]", ZERO_INSTRUCTION_GETTER(), IDENTITY_MATRIX, IDENTITY_MATRIX);
+        examined = graph.get_n_combinations_examined();
+        candidates = graph.get_cluster_count();
+        found = graph.get_seed_clusters("ring[6]").size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["atoms"] = static_cast<double>(flake.atoms.size());
+    state.counters["combinations"] = static_cast<double>(examined);
+    state.counters["candidates"] = candidates;
+    state.counters["rings"] = static_cast<double>(found);
+}
+BENCHMARK(BM_TraceRing6InGrapheneFlake)->Unit(benchmark::kMillisecond);
+
+static void BM_TraceSodaliteCageInFramework(benchmark::State& state) {
+    BondedAtoms net;
+    build_sodalite_net(net);
+    const CellPlacement placement = get_translation_tuples_and_cell_shift_vector(net.atoms);
+    const BoolTriplet infinite = get_infinite_directions(net.atoms);
+    const std::vector<Atom*> unique{net.atoms.front()};
+    const std::vector<SymmetryMatrix> operators = im3m_operators();
+    std::size_t examined = 0, found = 0;
+    int candidates = 0;
+    for (auto _ : state) {
+        const SymmetricGraph graph(net.atoms, unique, "sodalite_cage", ZERO_INSTRUCTION_GETTER(), operators,
+                                   placement.translation_tuples, placement.cell_shift_vector, cubic(9.0),
+                                   cubic(1.0 / 9.0), infinite);
+        examined = graph.get_n_combinations_examined();
+        candidates = graph.get_cluster_count();
+        found = graph.get_seed_clusters("sodalite_cage").size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["atoms"] = static_cast<double>(net.atoms.size());
+    state.counters["combinations"] = static_cast<double>(examined);
+    state.counters["candidates"] = candidates;
+    state.counters["cages"] = static_cast<double>(found);
+}
+BENCHMARK(BM_TraceSodaliteCageInFramework)->Unit(benchmark::kMillisecond);
