@@ -10,7 +10,11 @@ GraphInstructionGetter::GraphInstructionGetter(GraphInstructionMap dict_graph_in
     : dict_graph_instructions_(std::move(dict_graph_instructions)) {}
 
 GraphInstructionGetter::GraphInstructionGetter(const Value& dict_graph_instructions)
-    : dict_graph_instructions_(graph_instruction_map_from_value(dict_graph_instructions)) {}
+    : dict_graph_instructions_(DICT_GRAPH_TRACING_INSTRUCTIONS()) {
+    for (auto& [name, record] : graph_instruction_map_from_value(dict_graph_instructions)) {
+        dict_graph_instructions_.insert_or_assign(name, std::move(record));
+    }
+}
 
 GraphInstruction GraphInstructionGetter::get_target_dict(std::string_view name) const {
     const std::string key(name);

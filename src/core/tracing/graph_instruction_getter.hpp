@@ -12,7 +12,9 @@ namespace morphalyst {
 class GraphInstructionGetter {
 public:
     explicit GraphInstructionGetter(GraphInstructionMap dict_graph_instructions);
-    // From the run settings' name -> record map; throws ValueError for a record it cannot read.
+    // The built-in instructions followed by those of a name -> record map (the run settings'
+    // dict_graph_instructions), which replace built-in ones of the same name; throws
+    // ValueError for a record it cannot read.
     explicit GraphInstructionGetter(const Value& dict_graph_instructions);
 
     // A copy of the map's record, else the generic expansion (possibly empty); graph_name is

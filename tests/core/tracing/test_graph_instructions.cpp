@@ -196,6 +196,16 @@ TEST(GraphInstructionGetter, ReadsTheSettingsMapValue) {
                                 .n_vertices = 6,
                                 .graph_name = "my_ring"}));
     EXPECT_EQ(graph_instruction_to_value(with_custom.instructions().at("my_ring")), custom);
+
+    // A map holding only custom instructions still serves the built-in ones; a custom record
+    // of a built-in name replaces it in place.
+    Value only_custom = Value::map({{"my_ring", custom}, {"bond", custom}});
+    const GraphInstructionGetter merged(only_custom);
+    ASSERT_EQ(merged.instructions().size(), 69u);
+    EXPECT_EQ(merged.instructions().entries()[3].first, "bond");
+    EXPECT_EQ(merged.get_target_dict("bond").strategy, "ring");
+    EXPECT_EQ(merged.get_target_dict("ethene_unit").n_atoms, 6);
+    EXPECT_EQ(merged.instructions().entries().back().first, "my_ring");
 }
 
 TEST(GraphInstructionGetter, RejectsUnreadableRecordsByName) {
