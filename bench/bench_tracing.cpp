@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -142,3 +143,29 @@ static void BM_TraceSodaliteCageInFramework(benchmark::State& state) {
     state.counters["cages"] = static_cast<double>(found);
 }
 BENCHMARK(BM_TraceSodaliteCageInFramework)->Unit(benchmark::kMillisecond);
+
+// The whole C60 cage as "fullerenes": a mesh of four kinds of component clusters.
+static void BM_TraceFullereneCage(benchmark::State& state) {
+    BondedAtoms molecule;
+    std::ifstream file(std::string(MORPHALYST_TEST_DATA) + "/C60_buckminsterfullerene.xyz");
+    std::string line, element;
+    std::getline(file, line);
+    std::getline(file, line);
+    Vec3 p{};
+    while (file >> element >> p[0] >> p[1] >> p[2]) molecule.add("C" + std::to_string(molecule.atoms.size() + 1), p, 1.0);
+    molecule.bond_within(1.6);
+    std::size_t examined = 0, found = 0;
+    int candidates = 0;
+    for (auto _ : state) {
+        const BasicGraph graph(molecule.atoms, "fullerenes", ZERO_INSTRUCTION_GETTER(), IDENTITY_MATRIX, IDENTITY_MATRIX);
+        examined = graph.get_n_combinations_examined();
+        candidates = graph.get_cluster_count();
+        found = graph.get_seed_clusters("fullerenes").size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["atoms"] = static_cast<double>(molecule.atoms.size());
+    state.counters["combinations"] = static_cast<double>(examined);
+    state.counters["candidates"] = candidates;
+    state.counters["cages"] = static_cast<double>(found);
+}
+BENCHMARK(BM_TraceFullereneCage)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -293,4 +294,31 @@ TEST(Cluster, MeasuresShapeAndPlacement) {
     EXPECT_EQ(triangle.get_overlap(pair), 1);
     EXPECT_EQ(pair.get_overlap(triangle), 1);
     EXPECT_TRUE(ZERO_CLUSTER.empty());
+}
+
+// The real C60 molecule: carbons bonded below 1.6 Å. Deep instruction trees (pinwheels,
+// propellers and the fullerene mesh) find the whole cage once.
+TEST(BasicGraph, FindsTheFullereneCage) {
+    std::ifstream file(std::string(MORPHALYST_TEST_DATA) + "/C60_buckminsterfullerene.xyz");
+    std::string line;
+    std::getline(file, line);
+    std::getline(file, line);
+    AtomGraph g;
+    std::string element;
+    Vec3 p{};
+    while (file >> element >> p[0] >> p[1] >> p[2]) g.add(element, p);
+    ASSERT_EQ(g.atoms().size(), 60u);
+    for (std::size_t i = 0; i < 60; ++i) {
+        for (std::size_t j = i + 1; j < 60; ++j) {
+            if (get_distance(g.atoms()[i]->vec_cart, g.atoms()[j]->vec_cart) < 1.6) g.bond(g.atoms()[i], g.atoms()[j]);
+        }
+    }
+    for (const char* target : {"truncated_icosahedron", "fullerenes"}) {
+        const BasicGraph traced(g.atoms(), target, ZERO_INSTRUCTION_GETTER(), IDENTITY_MATRIX, IDENTITY_MATRIX);
+        const auto& cages = traced.get_seed_clusters(target);
+        ASSERT_EQ(cages.size(), 1u) << target;
+        EXPECT_EQ(cages[0]->n_atoms, 60) << target;
+    }
+    EXPECT_EQ(count_found(g, "ring[5]"), 12u);
+    EXPECT_EQ(count_found(g, "ring[6]"), 20u);
 }
