@@ -9,4 +9,5 @@ cmake --build build
 if [ -x build/src/morphalyst ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/src/morphalyst "$@"
 fi
-exec build/src/morphalyst-cli --help
+echo "No display: running the command line on a bundled example."
+exec build/src/morphalyst-cli inspect examples/NaCl_rocksalt.cif examples/CaTiO3_cubic_perovskite.cif
