@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -11,7 +12,9 @@
 #include "../tracing/tracing_fixtures.hpp"
 #include "core/run/warnings.hpp"
 #include "core/structures/crystal_placement.hpp"
+#include "core/fitting/composition.hpp"
 #include "core/structures/input_file_parser.hpp"
+#include "core/tracing/vertex_graph.hpp"
 
 using namespace morphalyst;
 using morphalyst::testing::AtomGraph;
@@ -184,4 +187,43 @@ TEST(StructureTracing, BlockedClustersAreRecognisedByTheirAtoms) {
     Cluster with_hydrogen(0, std::vector<Atom*>{carbons[0], g.atoms()[6]});
     with_hydrogen.set_centroid(structure.matrix_to_cart);
     EXPECT_TRUE(check_if_blocked(structure, state, with_hydrogen));
+}
+
+// Real benzene (Pbca, molecules on inversion centres): one molecule grown from a unique carbon
+// through C-C and C-H bonds below 1.6 Å, traced and reduced under the structure's symmetry.
+TEST(StructureTracing, BenzeneCrystalGivesOneRingAndOneSubstituentName) {
+    Structure structure = build("benzene_Pbca.cif");
+    std::vector<Atom*> group;
+    for (Atom* atom : structure.unique_atoms) {
+        if (atom->element == "C") {
+            group.push_back(atom);
+            break;
+        }
+    }
+    ASSERT_EQ(group.size(), 1u);
+    for (std::size_t head = 0; head < group.size(); ++head) {
+        for (Atom* other : structure.atoms) {
+            if (other == group[head] || get_distance(other->vec_cart, group[head]->vec_cart) > 1.6) continue;
+            if (!are_adjacent(*group[head], *other)) group[head]->add_neighbor(*other);
+            if (std::find(group.begin(), group.end(), other) == group.end()) group.push_back(other);
+        }
+    }
+    ASSERT_EQ(group.size(), 12u);
+    const auto unique = morphalyst::testing::first_of_each_name(group);
+    ASSERT_EQ(unique.size(), 6u);  // three carbons and three hydrogens
+    const CellPlacement placement = get_translation_tuples_and_cell_shift_vector(group);
+    const BoolTriplet infinite = get_infinite_directions(group);
+    EXPECT_EQ(infinite, FALSE_TRIPLET);
+
+    const auto graph = get_graph(structure, group, unique, "ring[6]", placement, infinite);
+    const auto& rings = graph->get_seed_clusters("ring[6]");
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(get_composition_of_atoms(rings[0]->atom_objects), "C6");
+    EXPECT_EQ(graph->generate_equivalent_clusters(*rings[0]).size(), 1u);
+
+    const ReducedAtoms reduced = reduce_clusters(structure, group, unique, placement, "ring[6]", infinite);
+    ASSERT_EQ(reduced.atoms.size(), 7u);
+    EXPECT_EQ(reduced.atoms.back()->name, "Sub1_C6");
+    EXPECT_EQ(reduced.atoms.back()->neighbors.size(), 6u);
+    EXPECT_TRUE(structure.warnings.empty());
 }
