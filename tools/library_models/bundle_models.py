@@ -9,7 +9,7 @@ SQ2 = math.sqrt(2.0)
 
 
 def belt(n, w, h, *params, phi=None, sc="sc1", extra=()):
-    b = [("n", n), ("w_init", float(w)), ("h_init", float(h))]
+    b = [("n", n), ("w_init", float(w) + 0.0), ("h_init", float(h) + 0.0)]
     if sc:
         b.append(("sc", sc))
     b += list(params)
@@ -204,6 +204,79 @@ def truncated_hexagonal_trapezohedron():
                  "-{12}2m", "-{12}", {"#fullerene", "#non-crystallographic_symmetry"})
 
 
+def twisted_pair(name, half, bond, twist0, point_group, tags, domain_max=PI / 2):
+    """Two equal planar halves joined along the axis by a bond, the upper half turned by -v1/2
+    and the lower by +v1/2 about the axis (v1 is the dihedral angle between the two planes).
+    half: (distance along the axis from the joining atom, distance from the axis) per atom
+    or atom pair. Every belt stretches with >h1 in proportion to its height; w1 widens the
+    halves, one width per distinct distance from the axis."""
+    rows = [(bond / 2.0 + dz, r) for dz, r in half]
+    heights = [z for z, _ in rows] + [-z for z, _ in rows]
+    radii = [r for _, r in rows] * 2
+    counts = [1 if r == 0.0 else 2 for r in radii]
+    total = sum(c * math.hypot(z, r) for c, z, r in zip(counts, heights, radii))
+    k = sum(counts) / total
+    formulas = [("phi1", "-v1 / 2")]
+    def build(twist):
+        upper, lower = [], []
+        for z, r in sorted(rows, key=lambda row: -row[0]):
+            upper.append((z, r))
+        lower = [(-z, r) for z, r in reversed(upper)]
+        return upper, lower
+    upper, lower = build(twist0)
+    # each pair of atoms at one distance from the joint has its own width
+    width = {r: "w%d" % (j + 1) for j, r in enumerate(sorted({r for _, r in rows if r > 0.0}))}
+    belts = []
+    for z, r in upper:
+        if r == 0.0:
+            belts.append(belt(1, 0.0, k * z, (">h", ">h1"), sc=None))
+        else:
+            belts.append(belt(2, k * r, k * z, ("w", width[r]), (">h", ">h1"), ("phi", "phi1"), phi=0.0 - twist0 / 2.0,
+                              sc=None))
+    for z, r in lower:
+        if r == 0.0:
+            belts.append(belt(1, 0.0, k * z, (">h", ">h1"), sc=None))
+        else:
+            belts.append(belt(2, k * r, k * z, ("w", width[r]), (">h", ">h1"), ("phi", "-phi1"), phi=twist0 / 2.0,
+                              sc=None))
+    def shape(v):
+        pts = []
+        for z, r in upper:
+            pts += [(0.0, 0.0, k * z)] if r == 0.0 else coords.ring(2, k * r, k * z, -v / 2.0)
+        for z, r in lower:
+            pts += [(0.0, 0.0, k * z)] if r == 0.0 else coords.ring(2, k * r, k * z, v / 2.0)
+        return pts
+    return model(name, belts, "v1", (0.0, domain_max, twist0), formulas, shape, point_group, "2",
+                 set(tags) | {"#molecule"}, mol_exclusive=True)
+
+
+def twisted_biphenyl():
+    """Biphenyl: regular hexagons (C-C 1.39 A), inter-ring bond 1.49 A, twisted by 44.4
+    degrees as in the gas phase."""
+    s3 = math.sqrt(3.0) / 2.0
+    half = [(0.0, 0.0), (0.5, s3), (1.5, s3), (2.0, 0.0)]
+    return twisted_pair("twisted_biphenyl_skeleton[dynamic]", half, 1.49 / 1.39, math.radians(44.4), "222",
+                        {"#orthorhombic"})
+
+
+def fulvalene():
+    """Fulvalene: regular pentagons (C-C 1.45 A) joined by a 1.35 A double bond, planar."""
+    r5 = coords.polygon_radius(5)
+    a72, a36 = math.radians(72.0), math.radians(36.0)
+    half = [(0.0, 0.0), (r5 * (1.0 - math.cos(a72)), r5 * math.sin(a72)),
+            (r5 * (1.0 + math.cos(a36)), r5 * math.sin(a36))]
+    return twisted_pair("fulvalene_skeleton[dynamic]", half, 1.35 / 1.45, 0.0, "mmm", {"#orthorhombic", "#planar"})
+
+
+def ethene_unit():
+    """Ethene: C=C 1.339 A, C-H 1.087 A, H-C-H 117.4 degrees, planar; twisting turns the
+    CH2 planes against each other."""
+    half_angle = math.radians(117.4 / 2.0)
+    ch = 1.087 / 1.339
+    half = [(0.0, 0.0), (ch * math.cos(half_angle), ch * math.sin(half_angle))]
+    return twisted_pair("ethene_unit[dynamic]", half, 1.0, 0.0, "mmm", {"#orthorhombic", "#planar"})
+
+
 # (a, b, b) with an even number of minus signs, all permutations, b/a = v: octahedron
 # (v = 0), truncated tetrahedron (v = 1/3), tetrahedron (v = 1)
 TT_FORMULAS = [("h1", "1 / sqrt(1 + 2 * v1 ^ 2)"), ("w1", "sqrt(2) * v1 / sqrt(1 + 2 * v1 ^ 2)"),
@@ -291,7 +364,8 @@ def all_bundle_models():
     return [berry_pseudorotation(), cuboctahedron_43m(), truncated_tetrahedron_43m(), icosahedron_m3(),
             hexakis_truncated_tetrahedron_43m(), rhombicuboctahedron_m3m(), truncated_octahedron_m3m(),
             truncated_cube_m3m(), hexacapped_truncated_cube_m3m(), twisted_rhombicuboctahedron_432(),
-            faceted_pyritohedron_m3(), truncated_hexagonal_trapezohedron()]
+            faceted_pyritohedron_m3(), truncated_hexagonal_trapezohedron(), twisted_biphenyl(), fulvalene(),
+            ethene_unit()]
 
 
 def orbit(point, perms, parity=None):
