@@ -39,6 +39,9 @@ TEST(Decimal, DoublesConvertToTheirExactExpansion) {
         EXPECT_EQ(value.to_string(), c.expected) << c.x;
         EXPECT_EQ(value.to_double(), c.x) << c.x;
         EXPECT_EQ(std::signbit(value.to_double()), std::signbit(c.x)) << c.x;
+        if (std::fabs(c.x) > 1e-300 && std::fabs(c.x) < 1e300) {
+            EXPECT_NEAR(value.to_approximate_double(), c.x, 1e-14 * std::fabs(c.x)) << c.x;
+        }
     }
 }
 
