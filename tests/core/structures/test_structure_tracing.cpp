@@ -189,18 +189,18 @@ TEST(StructureTracing, BlockedClustersAreRecognisedByTheirAtoms) {
     EXPECT_TRUE(check_if_blocked(structure, state, with_hydrogen));
 }
 
-// Real benzene (Pbca, molecules on inversion centres): one molecule grown from a unique carbon
-// through C-C and C-H bonds below 1.6 Å, traced and reduced under the structure's symmetry.
-TEST(StructureTracing, BenzeneCrystalGivesOneRingAndOneSubstituentName) {
-    Structure structure = build("benzene_Pbca.cif");
+namespace {
+
+// The molecule around the first unique atom of an element: atoms joined by distances up to
+// 1.6 Å, breadth first, with their bonds.
+std::vector<Atom*> grow_molecule(Structure& structure, const std::string& element) {
     std::vector<Atom*> group;
     for (Atom* atom : structure.unique_atoms) {
-        if (atom->element == "C") {
+        if (atom->element == element) {
             group.push_back(atom);
             break;
         }
     }
-    ASSERT_EQ(group.size(), 1u);
     for (std::size_t head = 0; head < group.size(); ++head) {
         for (Atom* other : structure.atoms) {
             if (other == group[head] || get_distance(other->vec_cart, group[head]->vec_cart) > 1.6) continue;
@@ -208,6 +208,16 @@ TEST(StructureTracing, BenzeneCrystalGivesOneRingAndOneSubstituentName) {
             if (std::find(group.begin(), group.end(), other) == group.end()) group.push_back(other);
         }
     }
+    return group;
+}
+
+}  // namespace
+
+// Real benzene (Pbca, molecules on inversion centres): one molecule grown from a unique carbon
+// through C-C and C-H bonds below 1.6 Å, traced and reduced under the structure's symmetry.
+TEST(StructureTracing, BenzeneCrystalGivesOneRingAndOneSubstituentName) {
+    Structure structure = build("benzene_Pbca.cif");
+    const std::vector<Atom*> group = grow_molecule(structure, "C");
     ASSERT_EQ(group.size(), 12u);
     const auto unique = morphalyst::testing::first_of_each_name(group);
     ASSERT_EQ(unique.size(), 6u);  // three carbons and three hydrogens
