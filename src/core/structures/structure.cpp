@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/geometry/voronoi_atoms.hpp"
 #include "core/structures/atom_criteria_filter.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/combination_generators.hpp"
@@ -136,6 +137,7 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     subdivision_all_atoms = CellSubdivision<Atom>(subcell_size);
     subdivision_all_atoms.fill_subcells(atoms);
     if (!dict_process.create_molecules && filename != VISUALIZATION_STRUCTURE_NAME) trim_atoms();
+    if (has_voronoi) voronoi_diagram = VoronoiDiagram(to_voronoi_atoms(get_atoms_for_voronoi_diagram()));
     fill_structure_record();
 }
 
@@ -386,6 +388,10 @@ std::vector<Atom*> Structure::get_atoms_in_buffered_cell() const {
 
 std::vector<Atom*> Structure::get_atoms_for_voronoi_diagram() const {
     return dict_process.create_molecules ? get_atoms_in_buffered_cell() : atoms;
+}
+
+VoronoiFace Structure::get_voronoi_face(const Atom& atom1, const Atom& atom2) const {
+    return voronoi_diagram.get_voronoi_face(to_voronoi_atom(atom1), to_voronoi_atom(atom2), matrix_to_cart);
 }
 
 }  // namespace morphalyst

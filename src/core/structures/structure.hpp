@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/geometry/voronoi_diagram.hpp"
 #include "core/run/run_settings.hpp"
 #include "core/run/warnings.hpp"
 #include "core/structures/atom.hpp"
@@ -81,6 +82,7 @@ public:
     double buffer_atom_generation = 0.0;  // this structure's generation radius, Å
     TranslationTuples translation_tuples = ZERO_TRANSLATION_TUPLES;
     CellSubdivision<Atom> subdivision_all_atoms{1.0};
+    VoronoiDiagram voronoi_diagram;  // over get_atoms_for_voronoi_diagram(), built only when has_voronoi
     StructureRecord dict_structure;
 
     // Grows the generated block by the cell translations of new_tuples that are not yet
@@ -95,6 +97,9 @@ public:
     // The atoms a Voronoi diagram of this structure is built over (when has_voronoi): those of
     // the buffered cell for molecule runs, otherwise all (trimmed) atoms.
     std::vector<Atom*> get_atoms_for_voronoi_diagram() const;
+    // The Voronoi face between two atoms, found through their images near the home cell;
+    // ZERO_VORONOI_FACE when they share none (or the structure has no diagram).
+    VoronoiFace get_voronoi_face(const Atom& atom1, const Atom& atom2) const;
 
     // Creates an atom owned by this structure with the next index.
     Atom& create_atom(std::string name, std::string element, const Vec3& vec_fract, const Vec3& vec_cart,
