@@ -81,6 +81,10 @@ public:
     double get_squared_belt_deviations() const;
     void correct_centering();
 
+    // Adds a warning whose detail text is already complete (raised about the fit by its
+    // arrangement).
+    void add_warning(Warning warning) { warnings_->push_back(std::move(warning)); }
+
     // Names.
     const std::string& name() const { return precursor_->name; }
     const std::string& full_name() const { return precursor_->full_name; }
