@@ -25,7 +25,7 @@
 #include "core/models/tree_node.hpp"
 #include "core/run/arrangement_key.hpp"
 #include "core/run/arrangement_record.hpp"
-#include "core/run/structure_record.hpp"
+#include "core/structures/structure_record.hpp"
 #include "core/run/warnings.hpp"
 #include "core/structures/atom.hpp"
 #include "library/model_tables.hpp"
