@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "cli/command_inspect.hpp"
+#include "cli/command_analyse.hpp"
 #include "cli/command_models.hpp"
+#include "cli/command_shape.hpp"
 #include "core/run/version.hpp"
 
 namespace morphalyst::cli {
@@ -15,6 +17,10 @@ constexpr const char* USAGE =
     "Fits parametric reference shapes to atom arrangements of .cif and .xyz files.\n"
     "\n"
     "Commands:\n"
+    "  analyse [OPTIONS] FILE...   fit every matching model to every coordination\n"
+    "                   environment of the files (--help for the options)\n"
+    "  shape [--center LABEL] FILE.xyz...   fit every matching model to each file's\n"
+    "                   set of points\n"
     "  inspect FILE... [--json]\n"
     "                   read each structure file and show its cell, operators, atoms\n"
     "                   and the atoms generated in the unit cell\n"
@@ -37,6 +43,8 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 0;
     }
     if (args[0] == "inspect") return run_inspect({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "analyse") return run_analyse_command({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "shape") return run_shape_command({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "models") return run_models_command({args.begin() + 1, args.end()}, out, err);
     err << "morphalyst-cli: unknown command '" << args[0] << "'. Try 'morphalyst-cli --help'.\n";
     return 2;

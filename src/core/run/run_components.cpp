@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/run/library_run_objects.hpp"
 #include "core/structures/element_wildcards.hpp"
 
 namespace morphalyst {
@@ -13,9 +14,9 @@ namespace {
 
 class DefaultRunComponents final : public RunComponents {
 public:
-    std::unique_ptr<StructureView> create_structure(const RunSettings&, const std::string&,
-                                                    const InputFileData&) const override {
-        unavailable("Building structures from input files");
+    std::unique_ptr<StructureView> create_structure(const RunSettings& settings, const std::string& filename,
+                                                    const InputFileData& data) const override {
+        return std::make_unique<RunStructure>(settings, filename, data);
     }
     const std::set<std::string>* find_element_wildcard(const std::string& text) const override {
         return morphalyst::find_element_wildcard(text);

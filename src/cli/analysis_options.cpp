@@ -1,0 +1,176 @@
+#include "cli/analysis_options.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <cmath>
+#include <sstream>
+
+#include "core/run/literal_reader.hpp"
+#include "core/run/settings_keys.hpp"
+
+namespace morphalyst::cli {
+namespace {
+
+const std::string& value_of(const std::vector<std::string>& args, std::size_t& i) {
+    if (i + 1 >= args.size()) throw OptionError("The option " + args[i] + " needs a value.");
+    return args[++i];
+}
+
+double number_of(const std::string& option, const std::string& text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        throw OptionError("The option " + option + " needs a number, not '" + text + "'.");
+    }
+    return value;
+}
+
+int integer_of(const std::string& option, const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw OptionError("The option " + option + " needs a whole number, not '" + text + "'.");
+    }
+    return value;
+}
+
+double non_negative(const std::string& option, const std::string& text) {
+    const double value = number_of(option, text);
+    if (value < 0.0) throw OptionError("The option " + option + " needs a number of at least 0, not '" + text + "'.");
+    return value;
+}
+
+std::vector<std::string> split_commas(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::stringstream stream(text);
+    std::string piece;
+    while (std::getline(stream, piece, ',')) {
+        if (!piece.empty()) pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+// A settings value: a literal, or a text in single quotes written without escapes.
+Value settings_value(const std::string& text) {
+    try {
+        return parse_literal(text);
+    } catch (const LiteralSyntaxError&) {
+        if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') return Value(text.substr(1, text.size() - 2));
+        throw;
+    }
+}
+
+}  // namespace
+
+void read_settings_file(const std::string& path, RunSettings& settings) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw OptionError("Cannot open the settings file " + path + ".");
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        const std::string where = "Line " + std::to_string(number) + " of the settings file " + path;
+        const std::size_t separator = line.find(';');
+        if (line.front() != '\'' || separator == std::string::npos || separator < 2 || line[separator - 1] != '\'') {
+            throw OptionError(where + " is not of the form 'key';value: " + line);
+        }
+        const std::string key = line.substr(1, separator - 2);
+        try {
+            set_setting(settings, key, settings_value(line.substr(separator + 1)));
+        } catch (const std::exception& error) {
+            throw OptionError(where + " cannot be applied: " + error.what());
+        }
+    }
+}
+
+const char* const SETTINGS_OPTIONS_HELP =
+    "  --settings FILE         apply a settings file of lines 'key';value first\n"
+    "  --central CRITERIA      central atoms: elements, labels or wildcards, comma-separated;\n"
+    "                          !X must match, -X must not match\n"
+    "  --ligands CRITERIA      ligand atoms, in the same form\n"
+    "  --connectivity KIND     radii (default), distance, gap or fixed_number\n"
+    "  --d-min X, --d-max X    distance window in angstrom (distance, fixed_number)\n"
+    "  --gap-ratio X           gap threshold as a fraction of the shortest distance (gap)\n"
+    "  --n-ligands N           number of ligands (fixed_number)\n"
+    "  --spheres N[,N...]      coordination spheres that form ligand sets (default 1)\n"
+    "  --no-central            do not fit the central atoms\n"
+    "  --no-ligands            do not fit the ligands\n"
+    "  --models CRITERIA       model keywords (names, point groups, tags, synonyms)\n"
+    "  --delta-max X           discard fits above this delta (default 100)\n"
+    "  --tax X                 variable tax per degree of freedom (default 1.5)\n"
+    "  --csm                   report S = delta^2/100 instead of delta\n"
+    "  --only-best             show only the fit with the lowest taxed delta\n";
+
+CriteriaRecord parse_criteria(const std::string& text) {
+    CriteriaRecord criteria;
+    std::vector<std::string> and_list, or_list, not_list;
+    for (const std::string& piece : split_commas(text)) {
+        if (piece.size() > 1 && piece.front() == '!') {
+            and_list.push_back(piece.substr(1));
+        } else if (piece.size() > 1 && piece.front() == '-') {
+            not_list.push_back(piece.substr(1));
+        } else {
+            or_list.push_back(piece);
+        }
+    }
+    if (!and_list.empty()) criteria.and_criteria = and_list;
+    if (!or_list.empty()) criteria.or_criteria = or_list;
+    if (!not_list.empty()) criteria.not_criteria = not_list;
+    return criteria;
+}
+
+bool apply_settings_option(const std::vector<std::string>& args, std::size_t& i, RunSettings& s) {
+    const std::string& option = args[i];
+    if (option == "--settings") {
+        read_settings_file(value_of(args, i), s);
+    } else if (option == "--central") {
+        s.central_atom_criteria = parse_criteria(value_of(args, i));
+    } else if (option == "--ligands") {
+        s.ligand_atom_criteria = parse_criteria(value_of(args, i));
+    } else if (option == "--connectivity") {
+        const std::string& kind = value_of(args, i);
+        if (kind != "radii" && kind != "distance" && kind != "gap" && kind != "fixed_number") {
+            throw OptionError("The connectivity must be radii, distance, gap or fixed_number, not '" + kind + "'.");
+        }
+        s.connectivity = kind;
+    } else if (option == "--d-min") {
+        s.d_min = non_negative(option, value_of(args, i));
+    } else if (option == "--d-max") {
+        s.d_max = non_negative(option, value_of(args, i));
+    } else if (option == "--gap-ratio") {
+        s.gap_ratio = non_negative(option, value_of(args, i));
+    } else if (option == "--n-ligands") {
+        s.n_ligands = integer_of(option, value_of(args, i));
+        if (s.n_ligands < 1) throw OptionError("The option --n-ligands needs at least 1 ligand.");
+    } else if (option == "--spheres") {
+        std::vector<int> spheres;
+        for (const std::string& piece : split_commas(value_of(args, i))) {
+            const int sphere = integer_of(option, piece);
+            if (sphere < 1) throw OptionError("Coordination spheres are counted from 1, not '" + piece + "'.");
+            spheres.push_back(sphere);
+        }
+        if (spheres.empty()) throw OptionError("The option --spheres needs at least one sphere.");
+        s.coordination_spheres = spheres;
+    } else if (option == "--no-central") {
+        s.fit_central_atoms = false;
+    } else if (option == "--no-ligands") {
+        s.fit_ligands = false;
+    } else if (option == "--models") {
+        s.model_criteria = parse_criteria(value_of(args, i));
+    } else if (option == "--delta-max") {
+        s.delta_max = non_negative(option, value_of(args, i));
+    } else if (option == "--tax") {
+        s.variable_tax = non_negative(option, value_of(args, i));
+    } else if (option == "--csm") {
+        s.fit_metric = "csm";
+    } else if (option == "--only-best") {
+        s.output_only_best_model = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace morphalyst::cli

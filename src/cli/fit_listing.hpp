@@ -1,0 +1,17 @@
+#pragma once
+// How analyse and shape show the fits of an arrangement: a readable table (the arrangement,
+// then its fits in tree order, indented by depth, with delta or S) and the JSON form.
+
+#include <ostream>
+#include <string>
+
+#include "cli/json_writer.hpp"
+#include "core/fitting/atom_arrangement.hpp"
+
+namespace morphalyst::cli {
+
+// "delta" reports delta, "csm" reports S = delta^2 / 100.
+void write_arrangement_table(std::ostream& out, const AtomArrangement& arrangement, const std::string& fit_metric);
+Json arrangement_json(const AtomArrangement& arrangement);
+
+}  // namespace morphalyst::cli

@@ -1,0 +1,111 @@
+#include "core/run/library_run_objects.hpp"
+
+#include <set>
+#include <stdexcept>
+
+#include "core/structures/coordination_environments.hpp"
+
+namespace morphalyst {
+
+RunArrangement::RunArrangement(std::unique_ptr<AtomArrangement> atom_arrangement)
+    : arrangement(std::move(atom_arrangement)) {}
+
+void RunArrangement::fit_all_matching_models() {
+    fit_views_.clear();
+    views_by_fit_.clear();
+    arrangement->fit_all_matching_models();
+    for (const auto& [full_name, fit] : arrangement->dict_model_objects) view_of(fit);
+    for (const ModelFit* fit : arrangement->model_objects) view_of(fit);
+}
+
+const FitView* RunArrangement::view_of(const ModelFit* fit) const {
+    auto& self = const_cast<RunArrangement&>(*this);
+    const auto found = self.views_by_fit_.find(fit);
+    if (found != self.views_by_fit_.end()) return found->second;
+    const RunFit* view = &self.fit_views_.emplace_back(*fit);
+    self.views_by_fit_.emplace(fit, view);
+    return view;
+}
+
+std::vector<const FitView*> RunArrangement::model_objects() const {
+    std::vector<const FitView*> views;
+    for (const ModelFit* fit : arrangement->model_objects) views.push_back(view_of(fit));
+    return views;
+}
+
+std::vector<const FitView*> RunArrangement::fits_in_tree_order() const {
+    std::vector<const FitView*> views;
+    for (const auto& [fit, depth] : arrangement->fits_in_tree_order()) views.push_back(view_of(fit));
+    return views;
+}
+
+ArrangementContext make_arrangement_context(const RunSettings& settings) {
+    ArrangementContext context;
+    context.fit_central_atoms = settings.fit_central_atoms;
+    context.fit_ligands = settings.fit_ligands;
+    context.fit_voronoi = settings.fit_voronoi;
+    context.has_custom_axis = settings.has_custom_axis;
+    context.custom_axis_is_optimizable = settings.custom_axis_is_optimizable;
+    context.delta_max = settings.delta_max;
+    context.variable_tax = settings.variable_tax;
+    context.skip_redundant_models = settings.skip_redundant_models;
+    context.output_only_best_model = settings.output_only_best_model;
+    const ModelTables& tables = settings.tables();
+    context.dict_model_names_by_cn = &settings.dict_model_names_by_cn;
+    context.dict_model_bits_n_bobs = &tables.dict_model_bits_n_bobs;
+    context.dict_symmetry_relations = &tables.dict_model_relations;
+    context.set_all_model_names = &settings.set_all_model_names;
+    context.set_auxiliary_model_names = &settings.set_auxiliary_model_names;
+    context.find_precursor = [&settings](const std::string& name) -> const ModelPrecursor* {
+        const auto found = settings.dict_model_precursors.find(name);
+        return found == settings.dict_model_precursors.end() ? nullptr : found->second.get();
+    };
+    context.generate_descendant_names = [&settings](const std::string& name) {
+        std::vector<std::string> names;
+        const GeneralSymmetree* tree = settings.dict_general_symmetree_nodes.get();
+        if (tree == nullptr) return names;
+        for (const TreeNode* node : tree->get_node(name).generate_child_nodes()) names.push_back(node->get_name());
+        return names;
+    };
+    return context;
+}
+
+RunStructure::RunStructure(const RunSettings& settings, const std::string& filename, const InputFileData& data)
+    : structure(settings, filename, data.symmetry_matrices, data.cell_parameters, data.atom_data),
+      context(make_arrangement_context(settings)) {}
+
+void RunStructure::create_coordination_environments() {
+    arrangements.clear();
+    connect_atoms(structure);
+    const SphereGenerator generator = get_coordination_sphere_generator(structure.dict_process.connectivity);
+    for (const Atom* central : structure.unique_central_atoms) {
+        ArrangementRecord record = DICT_ARRANGEMENT_RAW_DEFAULT();
+        record.central_atoms = {central};
+        const auto add = [&](ArrangementRecord arrangement_record, std::shared_ptr<const std::deque<Atom>> owned) {
+            arrangements.push_back(std::make_unique<RunArrangement>(std::make_unique<AtomArrangement>(
+                context, structure.dict_structure, std::move(arrangement_record), std::move(owned))));
+        };
+        if (!structure.dict_process.fit_ligands) {
+            add(record, nullptr);
+            continue;
+        }
+        generator(structure, *central, [&](LigandSet ligands) {
+            ArrangementRecord with_ligands = record;
+            with_ligands.ligand_atoms = std::move(ligands.ligands);
+            add(std::move(with_ligands), std::move(ligands.owned));
+            return true;
+        });
+    }
+}
+
+void RunStructure::create_molecules() {
+    throw std::logic_error("Joining central atoms into molecules is not available in this build of Morphalyst.");
+}
+
+std::vector<ArrangementView*> RunStructure::arrangement_objects() const {
+    std::vector<ArrangementView*> views;
+    for (const auto& arrangement : arrangements) views.push_back(arrangement.get());
+    return views;
+}
+
+}  // namespace morphalyst
