@@ -360,11 +360,13 @@ TEST(MainProcess, CallerErrorsAbortTheOperation) {
         EXPECT_THROW(process.prepare(), std::out_of_range);
     }
     {
-        // Work that this build cannot do yet says so instead of returning nothing.
+        // The program's own components build a structure of an empty file: no arrangements.
         RunSettings settings;
         settings.input_filenames = {"a.cif"};
         settings.dict_input_file_data["a.cif"] = InputFileData{};
         MainProcess process(settings);
-        EXPECT_THROW(process.prepare(), std::logic_error);
+        process.prepare();
+        EXPECT_EQ(process.n_structures, 1);
+        EXPECT_EQ(process.n_arrangements, 0);
     }
 }
