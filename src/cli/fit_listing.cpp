@@ -70,6 +70,7 @@ Json arrangement_json(const AtomArrangement& arrangement) {
     object.add("delta_linear", d.delta_linear);
     object.add("delta_planar", d.delta_planar);
     object.add("delta_spherical", d.delta_spherical);
+    object.add("real_volume", arrangement.real_hull.volume());
     Json fits = Json::array();
     for (const ListedFit& listed : list_fits(arrangement)) {
         const ModelFit& fit = *listed.fit;

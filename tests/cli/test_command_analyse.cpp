@@ -41,7 +41,8 @@ TEST(CommandAnalyse, RockSaltOctahedraAndTheirJson) {
     ASSERT_EQ(run_cli({"analyse", "--json", "--connectivity", "distance", "--d-max", "3.0", data("NaCl_rocksalt.cif")},
                       json, json_err),
               0);
-    for (const char* key : {"\"files\"", "\"identifier\": \"Na1_Cl6Na\"", "\"n_atoms_to_fit\": 7", "\"delta_planar\"",
+    for (const char* key : {"\"files\"", "\"identifier\": \"Na1_Cl6Na\"", "\"n_atoms_to_fit\": 7",
+                            "\"delta_planar\"", "\"real_volume\"",
                             "\"adjusted_name\": \"octahedron[platonic]\"", "\"counts\"", "\"n_arrangements\": 2",
                             "\"unpopulated_number_of_vertices\"", "\"error\": null"}) {
         EXPECT_NE(json.str().find(key), std::string::npos) << key;

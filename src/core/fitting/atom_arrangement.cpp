@@ -47,6 +47,20 @@ AtomArrangement::AtomArrangement(const ArrangementContext& context, const Struct
                                 context.fit_voronoi ? &voronoi_atoms : &none});
     real_atoms = central_atoms_are_fitted ? concatenate({&central_atoms, &ligand_atoms}) : ligand_atoms;
     has_single_center = central_atoms.size() == 1;
+    std::vector<Vec3> real_positions;
+    std::vector<Vec3> real_fract;
+    for (const Atom* atom : real_atoms) {
+        real_positions.push_back(atom->vec_cart);
+        real_fract.push_back(atom->vec_fract);
+    }
+    try {
+        real_hull = ConvexHull(real_positions, true);
+    } catch (const std::exception&) {
+        real_hull = ZERO_HULL;
+        add_warning(WarningKey::convex_hull_arrangement,
+                    convex_hull_arrangement_detail(structure.filename, get_composition_of_atoms(real_atoms),
+                                                   get_centroid(real_fract)));
+    }
 
     std::vector<Vec3> positions;
     positions.reserve(fitted_atoms.size());
@@ -81,8 +95,6 @@ AtomArrangement::AtomArrangement(const ArrangementContext& context, const Struct
                                      *context.dict_model_names_by_cn, *context.dict_model_bits_n_bobs);
     }
     if (matching_model_names.empty()) {
-        std::vector<Vec3> real_fract;
-        for (const Atom* atom : real_atoms) real_fract.push_back(atom->vec_fract);
         add_warning(WarningKey::unpopulated_number_of_vertices,
                     unpopulated_number_of_vertices_detail(structure.filename, get_composition_of_atoms(real_atoms),
                                                           geometry.n_atoms_to_fit, get_centroid(real_fract)));

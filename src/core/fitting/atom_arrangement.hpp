@@ -22,6 +22,7 @@
 #include "core/fitting/fit_environment.hpp"
 #include "core/fitting/matching_model_names.hpp"
 #include "core/fitting/model_fit.hpp"
+#include "core/geometry/convex_hull.hpp"
 #include "core/models/tree_node.hpp"
 #include "core/run/arrangement_key.hpp"
 #include "core/run/arrangement_record.hpp"
@@ -105,6 +106,7 @@ public:
     std::vector<const Atom*> fitted_atoms;
     std::vector<const Atom*> real_atoms;
     bool has_single_center = false;
+    ConvexHull real_hull;  // of the real atoms, with area and volume; ZERO_HULL when it failed
     ArrangementGeometry geometry;
     Vec3 fitted_centroid_fract = ZERO_VEC;
     std::string composition;

@@ -82,6 +82,7 @@ TEST(AtomArrangement, CentredOctahedronMatchesThroughTheCentreAndSkipsItsDescend
     AtomArrangement& a = run.build({fe}, octahedron_ligands(run, 2.0, 2.0));
     EXPECT_EQ(a.identifier, "Fe1_FeO6");
     EXPECT_EQ(a.geometry.n_atoms_to_fit, 7);
+    EXPECT_NEAR(a.real_hull.volume(), 4.0 / 3.0 * 8.0, 1e-9);
     const auto& names = a.matching_model_names;
     ASSERT_NE(std::find(names.begin(), names.end(), "octahedron[platonic]"), names.end());
     for (const std::string& name : names) {
