@@ -78,3 +78,25 @@ TEST(CommandShape, ElongatedOctahedronFitsAChildBetterThanTheOctahedron) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandAnalyse, PerovskiteAndNickelArsenideEnvironments) {
+    std::ostringstream out, err;
+    ASSERT_EQ(run_cli({"analyse", "--central", "Ca,Ti", "--ligands", "O", "--connectivity", "gap",
+                       data("CaTiO3_cubic_perovskite.cif")},
+                      out, err),
+              0);
+    EXPECT_NEAR(listed_delta(out.str(), "Ti1_O6Ti", "octahedron[platonic]"), 0.0, 1e-3);
+    EXPECT_NEAR(listed_delta(out.str(), "Ca1_CaO12", "cuboctahedron[archimedean]"), 0.0, 1e-3);
+
+    std::ostringstream prism, prism_err;
+    ASSERT_EQ(run_cli({"analyse", "--central", "As", "--ligands", "Ni", "--connectivity", "distance", "--d-max", "2.7",
+                       data("NiAs_ideal_P1.cif")},
+                      prism, prism_err),
+              0);
+    EXPECT_NEAR(listed_delta(prism.str(), "As1_AsNi6", "trigonal_prism[-6m2]"), 0.0, 1e-3);
+    EXPECT_GT(listed_delta(prism.str(), "As1_AsNi6", "trigonal_prism[uniform]"), 10.0);
+}
+
+}  // namespace
