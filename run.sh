@@ -10,4 +10,4 @@ if [ -x build/src/morphalyst ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; the
   exec build/src/morphalyst "$@"
 fi
 echo "No display: running the command line on a bundled example."
-exec build/src/morphalyst-cli inspect examples/NaCl_rocksalt.cif examples/CaTiO3_cubic_perovskite.cif
+exec build/src/morphalyst-cli analyse examples/NaCl_rocksalt.cif examples/CaTiO3_cubic_perovskite.cif "$@"
