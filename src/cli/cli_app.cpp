@@ -5,6 +5,7 @@
 #include "cli/command_inspect.hpp"
 #include "cli/command_analyse.hpp"
 #include "cli/command_models.hpp"
+#include "cli/command_relations.hpp"
 #include "cli/command_shape.hpp"
 #include "core/run/version.hpp"
 
@@ -26,6 +27,9 @@ constexpr const char* USAGE =
     "                   and the atoms generated in the unit cell\n"
     "  models [--json]  list the built-in models by vertex count, or export the whole\n"
     "                   model library as one JSON document\n"
+    "  relations [CHILD] [--check]\n"
+    "                   list the parent/child relations of the built-in models with\n"
+    "                   their 1-based vertex maps; --check proves each map by fitting\n"
     "\n"
     "Options:\n"
     "  --help       show this text and exit\n"
@@ -46,6 +50,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (args[0] == "analyse") return run_analyse_command({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "shape") return run_shape_command({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "models") return run_models_command({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "relations") return run_relations_command({args.begin() + 1, args.end()}, out, err);
     err << "morphalyst-cli: unknown command '" << args[0] << "'. Try 'morphalyst-cli --help'.\n";
     return 2;
 }

@@ -35,5 +35,8 @@ NamesByCount builtin_model_names_by_cn();    // model_names_by_cn.cpp
 ModelSynonyms builtin_model_synonyms();      // model_synonyms.cpp
 ModelComments builtin_model_comments();      // model_comments.cpp
 ModelRelations builtin_model_relations();    // model_relations.cpp
+// The relation rows written by hand; tools/gen_model_relations copies them into the
+// generated table and searches the maps of every other child.
+ModelRelations given_model_relations();      // model_relations_given.cpp
 
 }  // namespace morphalyst::library_sections

@@ -1,0 +1,111 @@
+#include "cli/command_relations.hpp"
+
+#include <map>
+#include <memory>
+#include <ostream>
+
+#include "core/fitting/relation_proof.hpp"
+#include "core/run/text_forms.hpp"
+#include "library/model_tables.hpp"
+
+namespace morphalyst::cli {
+namespace {
+
+std::string base_name(const std::string& name) {
+    for (const std::string suffix : {"[dextro]", "[laevo]"}) {
+        if (name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
+    }
+    return name;
+}
+
+class PrecursorCache {
+public:
+    const ModelPrecursor& get(const std::string& name) {
+        const std::string base = base_name(name);
+        auto found = precursors_.find(base);
+        if (found == precursors_.end()) {
+            auto precursor = std::make_unique<ModelPrecursor>(get_model_record(builtin_model_tables(), base));
+            found = precursors_.emplace(base, std::move(precursor)).first;
+        }
+        return select_precursor_version(*found->second, name);
+    }
+
+private:
+    std::map<std::string, std::unique_ptr<ModelPrecursor>> precursors_;
+};
+
+}  // namespace
+
+std::string relation_map_text(const RelationMap& map) {
+    std::string text;
+    for (std::size_t b = 0; b < map.size(); ++b) {
+        if (b > 0) text += ", ";
+        text += "(";
+        for (std::size_t k = 0; k < map[b].size(); ++k) {
+            if (k > 0) text += ", ";
+            text += std::to_string(map[b][k] + 1);
+        }
+        text += ")";
+    }
+    return text;
+}
+
+int run_relations_command(const std::vector<std::string>& options, std::ostream& out, std::ostream& err) {
+    bool check = false;
+    std::string only_child;
+    for (const std::string& option : options) {
+        if (option == "--check") {
+            check = true;
+        } else if (option.starts_with("-")) {
+            err << "morphalyst-cli relations: unknown option '" << option << "'.\n";
+            return 2;
+        } else if (only_child.empty()) {
+            only_child = option;
+        } else {
+            err << "morphalyst-cli relations: give at most one child model.\n";
+            return 2;
+        }
+    }
+    const ModelRelations& relations = DICT_MODEL_RELATIONS();
+    if (!only_child.empty() && !relations.contains(only_child)) {
+        if (DICT_MODEL_BITS_N_BOBS().contains(only_child)) {
+            out << only_child << " has no parents.\n";
+            return 0;
+        }
+        err << "morphalyst-cli relations: unknown model '" << only_child << "'.\n";
+        return 2;
+    }
+    PrecursorCache cache;
+    int failures = 0;
+    for (const auto& [child, parents] : relations) {
+        if (!only_child.empty() && child != only_child) continue;
+        out << child << (parents.empty() ? ": no parents\n" : "\n");
+        for (const auto& [parent, maps] : parents) {
+            out << "  <- " << parent << "\n";
+            std::unique_ptr<DummyModel> dummy;
+            for (const RelationMap& map : maps) {
+                out << "     " << relation_map_text(map);
+                if (check) {
+                    double delta = ModelFit::INF;
+                    try {
+                        if (!dummy) dummy = std::make_unique<DummyModel>(get_dummy_model(cache.get(parent)));
+                        delta = check_relation(*dummy, cache.get(child), map);
+                    } catch (const std::exception&) {
+                        delta = ModelFit::INF;
+                    }
+                    const bool holds = delta <= RELATION_DELTA_MAX;
+                    if (!holds) ++failures;
+                    out << "  delta " << rounded_string(delta, 6) << (holds ? "  proved" : "  FAILED");
+                }
+                out << "\n";
+            }
+        }
+    }
+    if (failures > 0) {
+        err << "morphalyst-cli relations: " << failures << " map(s) failed the proof by fitting.\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace morphalyst::cli

@@ -1,0 +1,287 @@
+#include "core/fitting/relation_proof.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "library/model_tables.hpp"
+
+using namespace morphalyst;
+
+namespace {
+
+// The children of the relation table, in table order.
+const std::vector<std::string> CHILDREN = {
+    "isosceles_triangle[mm2]",
+    "kinked_molecule[mm2]",
+    "linear_molecule[{inf}]",
+    "rectangle[mmm]",
+    "rhombus[mmm]",
+    "disphenoid[-42m]",
+    "trigonal_pyramid[3m]",
+    "tripod[3m]",
+    "heterodisphenoid[mm2]",
+    "twisted_disphenoid[222]",
+    "parallelogram[2/m]",
+    "trapezoid[mm2]",
+    "trigonal_bipyramid[-6m2]",
+    "tetragonal_pyramid[4mm]",
+    "tetrapod[4mm]",
+    "rhombic_pyramid[dynamic]",
+    "rectangular_pyramid[mm2]",
+    "trigonal_heterobipyramid[3m]",
+    "berry_pseudorotation[dynamic]",
+    "trigonal_antiprism[-3m]",
+    "trigonal_prism[-6m2]",
+    "pentagonal_pyramid[5m]",
+    "bailar_twist[dynamic]",
+    "trigonal_frustum[3m]",
+    "trigonal_antifrustum[3m]",
+    "twisted_trigonal_prism[32]",
+    "tetragonal_bipyramid[4/mmm]",
+    "didigonal_scalenohedron[-42m]",
+    "rectangular_bipyramid[mmm]",
+    "rhombic_bipyramid[mmm]",
+    "tetragonal_heterobipyramid[4mm]",
+    "parallelogrammic_bipyramid[2/m]",
+    "isosceles_wedge[mm2]",
+    "hexagonal_pyramid[6mm]",
+    "pentagonal_bipyramid[-{10}m2]",
+    "monocapped_trigonal_prism[dynamic]",
+    "monocapped_isosceles_wedge[mm2]",
+    "monocapped_trigonal_frustum[3m]",
+    "monocapped_trigonal_antifrustum[3m]",
+    "pentagonal_heterobipyramid[5m]",
+    "rhombohedron[dynamic]",
+    "triakis_tetrahedron[-43m]",
+    "hexagonal_bipyramid[6/mmm]",
+    "tetragonal_prism[4/mmm]",
+    "tetragonal_antiprism[-82m]",
+    "tetragonal_frustum[4mm]",
+    "tetragonal_antifrustum[4mm]",
+    "twisted_tetragonal_prism[422]",
+    "rhombic_prism[dynamic]",
+    "cuboid[mmm]",
+    "anticuboid[-42m]",
+    "elongated_trigonal_bipyramid[-6m2]",
+    "bicapped_trigonal_antiprism[-3m]",
+    "triangular_dodecahedron[-42m]",
+    "gyrobifastigium[-42m]",
+    "orthobifastigium[mmm]",
+    "bicapped_trigonal_prism[dynamic]",
+    "biaugmented_isosceles_wedge[mm2]",
+    "hexagonal_heterobipyramid[6mm]",
+    "parallelogrammic_prism[dynamic]",
+    "tricapped_trigonal_prism[-6m2]",
+    "trigonal_cupola[3m]",
+    "monocapped_tetragonal_frustum[4mm]",
+    "monocapped_tetragonal_antifrustum[4mm]",
+    "tetracapped_octahedron[-43m]",
+    "pentagonal_prism[-{10}m2]",
+    "pentagonal_antiprism[-5m]",
+    "twisted_pentagonal_prism[52]",
+    "bicapped_tetragonal_prism[4/mmm]",
+    "bicapped_tetragonal_antiprism[-82m]",
+    "monocapped_trigonal_cupola[3m]",
+    "edshammar_polyhedron[dynamic]",
+    "fully_capped_trigonal_prism[-6m2]",
+    "monocapped_pentagonal_frustum[5m]",
+    "monocapped_pentagonal_antifrustum[5m]",
+    "icosahedron[-3m]",
+    "anticuboctahedron[-6m2]",
+    "hexagonal_prism[6/mmm]",
+    "hexagonal_antiprism[-{12}2m]",
+    "cuboctahedron[-3m]",
+    "cuboctahedron[4/mmm]",
+    "bicapped_pentagonal_prism[-{10}m2]",
+    "icosahedron[m-3]",
+    "cuboctahedron[-43m]",
+    "truncated_tetrahedron[-43m]",
+    "cuboctahedron[-42m_a]",
+    "cuboctahedron[-42m_b]",
+    "cuboctahedron[mmm_a]",
+    "cuboctahedron[mmm_b]",
+    "cuboctahedron[4mm]",
+    "cuboctahedron[4/m]",
+    "cuboctahedron[422]",
+    "cuboctahedron[3m]",
+    "cuboctahedron[-3]",
+    "cuboctahedron[32]",
+    "icosahedron[-5m]",
+    "elongated_gyrobifastigium[dynamic]",
+    "fulvalene_skeleton[dynamic]",
+    "monocapped_hexagonal_frustum[6mm]",
+    "monocapped_hexagonal_antifrustum[6mm]",
+    "fully_capped_cube[m-3m]",
+    "fully_capped_tetragonal_prism[4/mmm]",
+    "hexakis_truncated_tetrahedron[-43m]",
+    "twisted_rhombicuboctahedron[432]",
+    "porphyrin_skeleton[dynamic]",
+    "fully_capped_cuboctahedron[m-3m]",
+    "truncated_triakis_tetrahedron[dynamic]",
+    "fully_capped_platonic_dodecahedron[-5m-3]"};
+
+std::string strip_suffix(const std::string& name) {
+    for (const std::string suffix : {"[dextro]", "[laevo]"}) {
+        if (name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
+    }
+    return name;
+}
+
+const ModelPrecursor& precursor(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<ModelPrecursor>> cache;
+    const std::string base = strip_suffix(name);
+    auto found = cache.find(base);
+    if (found == cache.end()) {
+        found = cache.emplace(base, std::make_unique<ModelPrecursor>(get_model_record(builtin_model_tables(), base))).first;
+    }
+    return select_precursor_version(*found->second, name);
+}
+
+int index_position(const std::string& name) {
+    const InfoRecord& info = DICT_MODEL_BITS_N_BOBS().at(name);
+    const auto& names = DICT_MODEL_NAMES_BY_CN().at(info.n_vertices);
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+}  // namespace
+
+TEST(RelationTable, ChildrenInTableOrder) {
+    std::vector<std::string> children;
+    for (const auto& [child, parents] : DICT_MODEL_RELATIONS()) children.push_back(child);
+    EXPECT_EQ(children, CHILDREN);
+}
+
+TEST(RelationTable, HandWrittenRowsVerbatim) {
+    const ModelRelations& table = DICT_MODEL_RELATIONS();
+    const std::vector<RelationMap> octahedron_on_antiprism = {
+        {{0, 1, 2}, {4, 5, 3}}, {{0, 2, 3}, {1, 5, 4}}, {{0, 3, 4}, {2, 5, 1}}, {{0, 4, 1}, {3, 5, 2}}};
+    const std::vector<RelationMap> two_triangles = {{{0, 1, 2}, {3, 4, 5}}};
+    const std::vector<std::pair<std::string, ParentRelations>> rows = {
+        {"isosceles_triangle[mm2]", {{"triangle[regular]", {{{0}, {1, 2}}, {{1}, {2, 0}}, {{2}, {0, 1}}}}}},
+        {"disphenoid[-42m]",
+         {{"tetrahedron[platonic]", {{{0, 1}, {3, 2}}, {{0, 2}, {1, 3}}, {{0, 3}, {2, 1}}}},
+          {"square[regular]", {{{0, 2}, {1, 3}}, {{0, 2}, {3, 1}}}}}},
+        {"tetragonal_pyramid[4mm]",
+         {{"tetragonal_pyramid[johnson]", {{{0}, {1, 2, 3, 4}}}},
+          {"tetragonal_pyramid[equidistant]", {{{0}, {1, 2, 3, 4}}}}}},
+        {"berry_pseudorotation[dynamic]", {}},
+        {"trigonal_antiprism[-3m]",
+         {{"octahedron[platonic]", octahedron_on_antiprism}, {"hexagon[regular]", {{{0, 2, 4}, {1, 3, 5}}}}}},
+        {"bailar_twist[dynamic]",
+         {{"octahedron[platonic]", octahedron_on_antiprism}, {"trigonal_prism[uniform]", two_triangles}}},
+        {"twisted_trigonal_prism[32]",
+         {{"trigonal_antiprism[-3m]", two_triangles},
+          {"trigonal_prism[-6m2]", two_triangles},
+          {"bailar_twist[dynamic]", two_triangles}}},
+        {"tetragonal_bipyramid[4/mmm]",
+         {{"octahedron[platonic]", {{{0}, {1, 2, 3, 4}, {5}}, {{1}, {0, 4, 5, 2}, {3}}, {{2}, {0, 1, 5, 3}, {4}}}}}},
+        {"rhombohedron[dynamic]",
+         {{"cube[platonic]",
+           {{{0}, {1, 2, 3}, {4, 5, 6}, {7}},
+            {{1}, {0, 6, 4}, {3, 7, 2}, {5}},
+            {{2}, {0, 4, 5}, {1, 7, 3}, {6}},
+            {{3}, {0, 5, 6}, {2, 7, 1}, {4}}}}}},
+        {"cuboctahedron[4/m]", {{"cuboctahedron[4/mmm]", {{{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}}}}}},
+        {"twisted_rhombicuboctahedron[432]",
+         {{"snub_cube[archimedean][dextro]",
+           {{{0, 1, 2, 3}, {5, 7, 9, 11}, {14, 6, 16, 8, 18, 10, 12, 4}, {13, 15, 17, 19}, {21, 22, 23, 20}}}},
+          {"snub_cube[archimedean][laevo]",
+           {{{0, 1, 2, 3}, {11, 5, 7, 9}, {4, 12, 6, 14, 8, 16, 10, 18}, {19, 13, 15, 17}, {23, 20, 21, 22}}}}}},
+    };
+    for (const auto& [child, parents] : rows) {
+        SCOPED_TRACE(child);
+        ASSERT_TRUE(table.contains(child));
+        const ParentRelations& stored = table.at(child);
+        // The twisted rhombicuboctahedron has further parents after the two hands of the snub cube.
+        for (const auto& [parent, maps] : parents) {
+            ASSERT_TRUE(stored.contains(parent)) << parent;
+            EXPECT_EQ(stored.at(parent), maps) << parent;
+        }
+        if (child != "twisted_rhombicuboctahedron[432]") EXPECT_EQ(stored.size(), parents.size());
+    }
+    std::vector<std::string> twisted_parents;
+    for (const auto& [parent, maps] : table.at("twisted_rhombicuboctahedron[432]")) twisted_parents.push_back(parent);
+    EXPECT_EQ(std::vector<std::string>(twisted_parents.begin(), twisted_parents.begin() + 2),
+              (std::vector<std::string>{"snub_cube[archimedean][dextro]", "snub_cube[archimedean][laevo]"}));
+}
+
+// Invariant 5 and the proof of every map: the child fitted to a general instance of the parent
+// arranged by the map comes within delta 0.001.
+TEST(RelationTable, EveryRelationHoldsAndEveryMapIsProvedByFitting) {
+    int n_pairs = 0;
+    int n_maps = 0;
+    for (const auto& [child, parents] : DICT_MODEL_RELATIONS()) {
+        const InfoRecord& child_info = DICT_MODEL_BITS_N_BOBS().at(child);
+        const std::vector<int> lengths = precursor(child).get_belt_lengths();
+        for (const auto& [parent, maps] : parents) {
+            SCOPED_TRACE(parent + " -> " + child);
+            ++n_pairs;
+            const std::string parent_base = strip_suffix(parent);
+            ASSERT_TRUE(DICT_MODEL_BITS_N_BOBS().contains(parent_base));
+            const InfoRecord& parent_info = DICT_MODEL_BITS_N_BOBS().at(parent_base);
+            EXPECT_EQ(parent_info.n_vertices, child_info.n_vertices);
+            EXPECT_LT(parent_info.n_variables, child_info.n_variables);
+            EXPECT_LT(index_position(parent_base), index_position(child));
+            ASSERT_FALSE(maps.empty());
+            const DummyModel dummy = get_dummy_model(precursor(parent));
+            for (const RelationMap& map : maps) {
+                ++n_maps;
+                EXPECT_TRUE(is_permutation_map(map, lengths));
+                EXPECT_LE(check_relation(dummy, precursor(child), map), RELATION_DELTA_MAX);
+            }
+        }
+    }
+    RecordProperty("pairs", n_pairs);
+    RecordProperty("maps", n_maps);
+}
+
+TEST(RelationProof, WrongMapsAndImpossibleRelationsFail) {
+    const ModelPrecursor& octahedron = precursor("octahedron[platonic]");
+    const ModelPrecursor& antiprism = precursor("trigonal_antiprism[-3m]");
+    // Opposite vertices of the octahedron in one triangle: no antiprism has that shape.
+    EXPECT_GT(check_relation(octahedron, antiprism, {{0, 1, 5}, {2, 3, 4}}), RELATION_DELTA_MAX);
+    EXPECT_LE(check_relation(octahedron, antiprism, {{0, 1, 2}, {4, 5, 3}}), RELATION_DELTA_MAX);
+    // A map that is not a permutation of the vertices counts as a failed proof.
+    EXPECT_FALSE(check_relation(octahedron, antiprism, {{0, 1, 1}, {2, 3, 4}}) <= RELATION_DELTA_MAX);
+    EXPECT_FALSE(check_relation(octahedron, antiprism, {{0, 1, 2, 3}, {4, 5}}) <= RELATION_DELTA_MAX);
+
+    EXPECT_TRUE(fill_maps_automatically(precursor("trigonal_prism[uniform]"), antiprism).empty());
+    EXPECT_TRUE(fill_maps_automatically(octahedron, precursor("trigonal_prism[-6m2]")).empty());
+}
+
+TEST(RelationProof, AutomaticSearchFindsEveryInequivalentMap) {
+    const std::vector<std::tuple<std::string, std::string, std::size_t>> cases = {
+        {"triangle[regular]", "isosceles_triangle[mm2]", 3},
+        {"octahedron[platonic]", "trigonal_antiprism[-3m]", 4},
+        {"octahedron[platonic]", "tetragonal_bipyramid[4/mmm]", 3},
+        {"tetrahedron[platonic]", "disphenoid[-42m]", 3},
+        {"square[regular]", "disphenoid[-42m]", 2},
+        {"hexagon[regular]", "trigonal_antiprism[-3m]", 1},
+    };
+    for (const auto& [parent, child, count] : cases) {
+        SCOPED_TRACE(parent + " -> " + child);
+        const auto maps = fill_maps_automatically(precursor(parent), precursor(child));
+        EXPECT_EQ(maps.size(), count);
+        const DummyModel dummy = get_dummy_model(precursor(parent));
+        for (const RelationMap& map : maps) EXPECT_LE(check_relation(dummy, precursor(child), map), RELATION_DELTA_MAX);
+    }
+}
+
+TEST(RelationProof, AmbiguousChildrenListEachMapOncePerRotation) {
+    const std::vector<RelationMap> expanded = expand_maps_by_ambiguity({{{0}, {1, 2, 3}}}, 3);
+    EXPECT_EQ(expanded, (std::vector<RelationMap>{{{0}, {1, 2, 3}}, {{0}, {2, 3, 1}}, {{0}, {3, 1, 2}}}));
+    EXPECT_EQ(expand_maps_by_ambiguity({{{0, 1}}}, 1), (std::vector<RelationMap>{{{0, 1}}}));
+    EXPECT_EQ(precursor("18-crown-6_skeleton[-3m]").ambiguity, 6);
+}
+
+TEST(RelationProof, ChiralVersionsByName) {
+    const ModelPrecursor& snub = precursor("snub_cube[archimedean]");
+    EXPECT_EQ(select_precursor_version(snub, "snub_cube[archimedean][laevo]").full_name,
+              "snub_cube[archimedean][laevo]");
+    EXPECT_EQ(&select_precursor_version(snub, "snub_cube[archimedean]"), &snub);
+    EXPECT_THROW(select_precursor_version(precursor("octahedron[platonic]"), "octahedron[platonic][dextro]"),
+                 std::invalid_argument);
+}
