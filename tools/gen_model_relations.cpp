@@ -1,111 +1,150 @@
-    "isosceles_triangle[mm2]",
-    "kinked_molecule[mm2]",
-    "linear_molecule[{inf}]",
-    "rectangle[mmm]",
-    "rhombus[mmm]",
-    "disphenoid[-42m]",
-    "trigonal_pyramid[3m]",
-    "tripod[3m]",
-    "heterodisphenoid[mm2]",
-    "twisted_disphenoid[222]",
-    "parallelogram[2/m]",
-    "trapezoid[mm2]",
-    "trigonal_bipyramid[-6m2]",
-    "tetragonal_pyramid[4mm]",
-    "tetrapod[4mm]",
-    "rhombic_pyramid[dynamic]",
-    "rectangular_pyramid[mm2]",
-    "trigonal_heterobipyramid[3m]",
-    "berry_pseudorotation[dynamic]",
-    "trigonal_antiprism[-3m]",
-    "trigonal_prism[-6m2]",
-    "pentagonal_pyramid[5m]",
-    "bailar_twist[dynamic]",
-    "trigonal_frustum[3m]",
-    "trigonal_antifrustum[3m]",
-    "twisted_trigonal_prism[32]",
-    "tetragonal_bipyramid[4/mmm]",
-    "didigonal_scalenohedron[-42m]",
-    "rectangular_bipyramid[mmm]",
-    "rhombic_bipyramid[mmm]",
-    "tetragonal_heterobipyramid[4mm]",
-    "parallelogrammic_bipyramid[2/m]",
-    "isosceles_wedge[mm2]",
-    "hexagonal_pyramid[6mm]",
-    "pentagonal_bipyramid[-{10}m2]",
-    "monocapped_trigonal_prism[dynamic]",
-    "monocapped_isosceles_wedge[mm2]",
-    "monocapped_trigonal_frustum[3m]",
-    "monocapped_trigonal_antifrustum[3m]",
-    "pentagonal_heterobipyramid[5m]",
-    "rhombohedron[dynamic]",
-    "triakis_tetrahedron[-43m]",
-    "hexagonal_bipyramid[6/mmm]",
-    "tetragonal_prism[4/mmm]",
-    "tetragonal_antiprism[-82m]",
-    "tetragonal_frustum[4mm]",
-    "tetragonal_antifrustum[4mm]",
-    "twisted_tetragonal_prism[422]",
-    "rhombic_prism[dynamic]",
-    "cuboid[mmm]",
-    "anticuboid[-42m]",
-    "elongated_trigonal_bipyramid[-6m2]",
-    "bicapped_trigonal_antiprism[-3m]",
-    "triangular_dodecahedron[-42m]",
-    "gyrobifastigium[-42m]",
-    "orthobifastigium[mmm]",
-    "bicapped_trigonal_prism[dynamic]",
-    "biaugmented_isosceles_wedge[mm2]",
-    "hexagonal_heterobipyramid[6mm]",
-    "parallelogrammic_prism[dynamic]",
-    "tricapped_trigonal_prism[-6m2]",
-    "trigonal_cupola[3m]",
-    "monocapped_tetragonal_frustum[4mm]",
-    "monocapped_tetragonal_antifrustum[4mm]",
-    "tetracapped_octahedron[-43m]",
-    "pentagonal_prism[-{10}m2]",
-    "pentagonal_antiprism[-5m]",
-    "twisted_pentagonal_prism[52]",
-    "bicapped_tetragonal_prism[4/mmm]",
-    "bicapped_tetragonal_antiprism[-82m]",
-    "monocapped_trigonal_cupola[3m]",
-    "edshammar_polyhedron[dynamic]",
-    "fully_capped_trigonal_prism[-6m2]",
-    "monocapped_pentagonal_frustum[5m]",
-    "monocapped_pentagonal_antifrustum[5m]",
-    "icosahedron[-3m]",
-    "anticuboctahedron[-6m2]",
-    "hexagonal_prism[6/mmm]",
-    "hexagonal_antiprism[-{12}2m]",
-    "cuboctahedron[-3m]",
-    "cuboctahedron[4/mmm]",
-    "bicapped_pentagonal_prism[-{10}m2]",
-    "icosahedron[m-3]",
-    "cuboctahedron[-43m]",
-    "truncated_tetrahedron[-43m]",
-    "cuboctahedron[-42m_a]",
-    "cuboctahedron[-42m_b]",
-    "cuboctahedron[mmm_a]",
-    "cuboctahedron[mmm_b]",
-    "cuboctahedron[4mm]",
-    "cuboctahedron[4/m]",
-    "cuboctahedron[422]",
-    "cuboctahedron[3m]",
-    "cuboctahedron[-3]",
-    "cuboctahedron[32]",
-    "icosahedron[-5m]",
-    "elongated_gyrobifastigium[dynamic]",
-    "fulvalene_skeleton[dynamic]",
-    "monocapped_hexagonal_frustum[6mm]",
-    "monocapped_hexagonal_antifrustum[6mm]",
-    "fully_capped_cube[m-3m]",
-    "fully_capped_tetragonal_prism[4/mmm]",
-    "hexakis_truncated_tetrahedron[-43m]",
-    "twisted_rhombicuboctahedron[432]",
-    "porphyrin_skeleton[dynamic]",
-    "fully_capped_cuboctahedron[m-3m]",
-    "truncated_triakis_tetrahedron[dynamic]",
-    "fully_capped_platonic_dodecahedron[-5m-3]"};
+// Generates src/library/generated_model_relations.inc, the built-in relation table.
+//
+// For each child of CHILDREN (in table order): a child with a hand-written row
+// (model_relations_given.cpp) keeps that row as it is. Any other child gets as parents the
+// earlier models of its vertex count with fewer degrees of freedom for which the automatic
+// search finds maps (both hands of a chiral parent tried apart), each map proved by fitting
+// and listed once per rotation of the child's ambiguity. A parent that is already an ancestor
+// of another parent found for the child is left out: the tree reaches it through that parent.
+// Parents should agree with the child on whether the central atom is one of the model's
+// vertices (such fits pair a different set of atoms); only a child left without a parent
+// under that rule may take parents of the other kind.
+// Candidates are searched latest first so that such ancestors need no search.
+//
+// Build and run:  cmake --build build --target gen_model_relations
+//                 build/gen_model_relations > src/library/generated_model_relations.inc
+// Progress and the review of every row go to standard error.
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/fitting/relation_proof.hpp"
+#include "core/models/model_precursor.hpp"
+#include "library/model_sections.hpp"
+#include "library/model_tables.hpp"
+
+using namespace morphalyst;
+
+namespace {
+
+const std::vector<std::string> CHILDREN = {"isosceles_triangle[mm2]",
+                                           "kinked_molecule[mm2]",
+                                           "linear_molecule[{inf}]",
+                                           "rectangle[mmm]",
+                                           "rhombus[mmm]",
+                                           "disphenoid[-42m]",
+                                           "trigonal_pyramid[3m]",
+                                           "tripod[3m]",
+                                           "heterodisphenoid[mm2]",
+                                           "twisted_disphenoid[222]",
+                                           "parallelogram[2/m]",
+                                           "trapezoid[mm2]",
+                                           "trigonal_bipyramid[-6m2]",
+                                           "tetragonal_pyramid[4mm]",
+                                           "tetrapod[4mm]",
+                                           "rhombic_pyramid[dynamic]",
+                                           "rectangular_pyramid[mm2]",
+                                           "trigonal_heterobipyramid[3m]",
+                                           "berry_pseudorotation[dynamic]",
+                                           "trigonal_antiprism[-3m]",
+                                           "trigonal_prism[-6m2]",
+                                           "pentagonal_pyramid[5m]",
+                                           "bailar_twist[dynamic]",
+                                           "trigonal_frustum[3m]",
+                                           "trigonal_antifrustum[3m]",
+                                           "twisted_trigonal_prism[32]",
+                                           "tetragonal_bipyramid[4/mmm]",
+                                           "didigonal_scalenohedron[-42m]",
+                                           "rectangular_bipyramid[mmm]",
+                                           "rhombic_bipyramid[mmm]",
+                                           "tetragonal_heterobipyramid[4mm]",
+                                           "parallelogrammic_bipyramid[2/m]",
+                                           "isosceles_wedge[mm2]",
+                                           "hexagonal_pyramid[6mm]",
+                                           "pentagonal_bipyramid[-{10}m2]",
+                                           "monocapped_trigonal_prism[dynamic]",
+                                           "monocapped_isosceles_wedge[mm2]",
+                                           "monocapped_trigonal_frustum[3m]",
+                                           "monocapped_trigonal_antifrustum[3m]",
+                                           "pentagonal_heterobipyramid[5m]",
+                                           "rhombohedron[dynamic]",
+                                           "triakis_tetrahedron[-43m]",
+                                           "hexagonal_bipyramid[6/mmm]",
+                                           "tetragonal_prism[4/mmm]",
+                                           "tetragonal_antiprism[-82m]",
+                                           "tetragonal_frustum[4mm]",
+                                           "tetragonal_antifrustum[4mm]",
+                                           "twisted_tetragonal_prism[422]",
+                                           "rhombic_prism[dynamic]",
+                                           "cuboid[mmm]",
+                                           "anticuboid[-42m]",
+                                           "elongated_trigonal_bipyramid[-6m2]",
+                                           "bicapped_trigonal_antiprism[-3m]",
+                                           "triangular_dodecahedron[-42m]",
+                                           "gyrobifastigium[-42m]",
+                                           "orthobifastigium[mmm]",
+                                           "bicapped_trigonal_prism[dynamic]",
+                                           "biaugmented_isosceles_wedge[mm2]",
+                                           "hexagonal_heterobipyramid[6mm]",
+                                           "parallelogrammic_prism[dynamic]",
+                                           "tricapped_trigonal_prism[-6m2]",
+                                           "trigonal_cupola[3m]",
+                                           "monocapped_tetragonal_frustum[4mm]",
+                                           "monocapped_tetragonal_antifrustum[4mm]",
+                                           "tetracapped_octahedron[-43m]",
+                                           "pentagonal_prism[-{10}m2]",
+                                           "pentagonal_antiprism[-5m]",
+                                           "twisted_pentagonal_prism[52]",
+                                           "bicapped_tetragonal_prism[4/mmm]",
+                                           "bicapped_tetragonal_antiprism[-82m]",
+                                           "monocapped_trigonal_cupola[3m]",
+                                           "edshammar_polyhedron[dynamic]",
+                                           "fully_capped_trigonal_prism[-6m2]",
+                                           "monocapped_pentagonal_frustum[5m]",
+                                           "monocapped_pentagonal_antifrustum[5m]",
+                                           "icosahedron[-3m]",
+                                           "anticuboctahedron[-6m2]",
+                                           "hexagonal_prism[6/mmm]",
+                                           "hexagonal_antiprism[-{12}2m]",
+                                           "cuboctahedron[-3m]",
+                                           "cuboctahedron[4/mmm]",
+                                           "bicapped_pentagonal_prism[-{10}m2]",
+                                           "icosahedron[m-3]",
+                                           "cuboctahedron[-43m]",
+                                           "truncated_tetrahedron[-43m]",
+                                           "cuboctahedron[-42m_a]",
+                                           "cuboctahedron[-42m_b]",
+                                           "cuboctahedron[mmm_a]",
+                                           "cuboctahedron[mmm_b]",
+                                           "cuboctahedron[4mm]",
+                                           "cuboctahedron[4/m]",
+                                           "cuboctahedron[422]",
+                                           "cuboctahedron[3m]",
+                                           "cuboctahedron[-3]",
+                                           "cuboctahedron[32]",
+                                           "icosahedron[-5m]",
+                                           "elongated_gyrobifastigium[dynamic]",
+                                           "fulvalene_skeleton[dynamic]",
+                                           "monocapped_hexagonal_frustum[6mm]",
+                                           "monocapped_hexagonal_antifrustum[6mm]",
+                                           "fully_capped_cube[m-3m]",
+                                           "fully_capped_tetragonal_prism[4/mmm]",
+                                           "hexakis_truncated_tetrahedron[-43m]",
+                                           "twisted_rhombicuboctahedron[432]",
+                                           "porphyrin_skeleton[dynamic]",
+                                           "fully_capped_cuboctahedron[m-3m]",
+                                           "truncated_triakis_tetrahedron[dynamic]",
+                                           "fully_capped_platonic_dodecahedron[-5m-3]"};
+
+// Children whose hand-written row names only some of their parents.
+const std::set<std::string> PARTLY_GIVEN = {"twisted_rhombicuboctahedron[432]"};
 
 std::string strip_suffix(const std::string& name) {
     for (const std::string suffix : {"[dextro]", "[laevo]"}) {
@@ -120,7 +159,9 @@ public:
         const std::string base = strip_suffix(name);
         auto found = cache_.find(base);
         if (found == cache_.end()) {
-            found = cache_.emplace(base, std::make_unique<ModelPrecursor>(get_model_record(builtin_model_tables(), base))).first;
+            found =
+                cache_.emplace(base, std::make_unique<ModelPrecursor>(get_model_record(builtin_model_tables(), base)))
+                    .first;
         }
         return select_precursor_version(*found->second, name);
     }
@@ -175,60 +216,73 @@ int main() {
     std::cout << "// Generated by tools/gen_model_relations.cpp; do not edit by hand.\n";
     for (const std::string& child : CHILDREN) {
         const auto start = std::chrono::steady_clock::now();
-        if (given.contains(child)) {
-            table.insert_or_assign(child, given.at(child));
-            std::cout << row_code(child, given.at(child));
-            std::cerr << child << ": hand-written row\n";
-            continue;
-        }
         const auto info = tables.dict_model_bits_n_bobs.find(child);
         if (info == tables.dict_model_bits_n_bobs.end()) {
             std::cerr << child << ": NOT IN THE LIBRARY, left out\n";
+            continue;
+        }
+        if (given.contains(child) && !PARTLY_GIVEN.contains(child)) {
+            table.insert_or_assign(child, given.at(child));
+            std::cout << row_code(child, given.at(child));
+            std::cerr << child << ": hand-written row\n";
             continue;
         }
         const ModelPrecursor& child_precursor = precursors.get(child);
         const std::vector<std::string>& index = tables.dict_model_names_by_cn.at(info->second.n_vertices);
         const auto position = std::find(index.begin(), index.end(), child);
         std::vector<std::string> candidates;
-        for (auto it = index.begin(); it != position; ++it) {
-            const InfoRecord& parent_info = tables.dict_model_bits_n_bobs.at(*it);
-            if (parent_info.n_variables >= info->second.n_variables) continue;
-            if (parent_info.chiral) {
-                candidates.push_back(*it + "[dextro]");
-                candidates.push_back(*it + "[laevo]");
-            } else {
-                candidates.push_back(*it);
+        // A partly given row keeps its parents first and searches only the others.
+        const ParentRelations given_parents = given.contains(child) ? given.at(child) : ParentRelations{};
+        std::set<std::string> given_bases;
+        for (const auto& [parent, maps] : given_parents) given_bases.insert(strip_suffix(parent));
+        ParentRelations parents = given_parents;
+        for (const bool strict : {true, false}) {
+            candidates.clear();
+            for (auto it = index.begin(); it != position; ++it) {
+                const auto parent_entry = tables.dict_model_bits_n_bobs.find(*it);
+                if (parent_entry == tables.dict_model_bits_n_bobs.end()) continue;  // not defined yet
+                if (given_bases.contains(*it)) continue;
+                const InfoRecord& parent_info = parent_entry->second;
+                if (parent_info.n_variables >= info->second.n_variables) continue;
+                if (strict && parent_info.central_atom_is_assigned != info->second.central_atom_is_assigned) continue;
+                if (parent_info.chiral) {
+                    candidates.push_back(*it + "[dextro]");
+                    candidates.push_back(*it + "[laevo]");
+                } else {
+                    candidates.push_back(*it);
+                }
             }
-        }
-        // Latest first: an ancestor of a parent already found needs no search.
-        std::vector<std::pair<std::string, std::vector<RelationMap>>> found;
-        std::set<std::string> covered;
-        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-            if (covered.contains(strip_suffix(*it))) continue;
-            std::vector<RelationMap> maps;
-            try {
-                maps = fill_maps_automatically(precursors.get(*it), child_precursor);
-            } catch (const std::exception& error) {
-                std::cerr << "  " << *it << ": search failed: " << error.what() << "\n";
-                continue;
+            // Latest first: an ancestor of a parent already found needs no search.
+            std::vector<std::pair<std::string, std::vector<RelationMap>>> found;
+            std::set<std::string> covered;
+            for (const std::string& base : given_bases) collect_ancestors(table, base, covered);
+            for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+                if (covered.contains(strip_suffix(*it))) continue;
+                std::vector<RelationMap> maps;
+                try {
+                    maps = fill_maps_automatically(precursors.get(*it), child_precursor);
+                } catch (const std::exception& error) {
+                    std::cerr << "  " << *it << ": search failed: " << error.what() << "\n";
+                    continue;
+                }
+                if (maps.empty()) continue;
+                found.emplace_back(*it, expand_maps_by_ambiguity(maps, child_precursor.ambiguity));
+                collect_ancestors(table, strip_suffix(*it), covered);
             }
-            if (maps.empty()) continue;
-            found.emplace_back(*it, expand_maps_by_ambiguity(maps, child_precursor.ambiguity));
-            collect_ancestors(table, strip_suffix(*it), covered);
+            // Back to index order, without parents that turned out to be ancestors of others.
+            for (auto it = found.rbegin(); it != found.rend(); ++it) {
+                if (covered.contains(strip_suffix(it->first))) continue;
+                parents.insert_or_assign(it->first, it->second);
+            }
+            if (parents.size() > given_parents.size()) break;
         }
-        // Back to index order, without parents that turned out to be ancestors of others.
-        ParentRelations parents;
-        for (auto it = found.rbegin(); it != found.rend(); ++it) {
-            if (covered.contains(strip_suffix(it->first))) continue;
-            parents.insert_or_assign(it->first, it->second);
-        }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::cerr << child << ": " << parents.size() << " parent(s) from " << candidates.size() << " candidate(s) in "
                   << seconds << " s\n";
         for (const auto& [parent, maps] : parents) {
-            std::cerr << "  <- " << parent << " (n_variables " << tables.dict_model_bits_n_bobs.at(strip_suffix(parent)).n_variables
-                      << " < " << info->second.n_variables << "): " << maps.size() << " map(s)\n";
+            std::cerr << "  <- " << parent << " (n_variables "
+                      << tables.dict_model_bits_n_bobs.at(strip_suffix(parent)).n_variables << " < "
+                      << info->second.n_variables << "): " << maps.size() << " map(s)\n";
         }
         if (parents.empty()) {
             std::cerr << "  NO PARENT FOUND, left out\n";

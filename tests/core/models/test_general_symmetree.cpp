@@ -58,6 +58,10 @@ TEST(GeneralSymmetree, BuiltInLibrary) {
                                         "tetragonal_pyramid[equidistant]", "root"}));
     EXPECT_EQ(find_auxiliary_models(tree, {"trigonal_antiprism[-3m]"}),
               (std::vector<std::string>{"octahedron[platonic]", "hexagon[regular]"}));
+    EXPECT_EQ(names_of(tree.get_node("rhombic_pyramid[dynamic]").generate_parent_nodes()),
+              (std::vector<std::string>{"rhombic_pyramid[dynamic]", "tetragonal_pyramid[4mm]",
+                                        "tetragonal_pyramid[johnson]", "root", "tetragonal_pyramid[equidistant]",
+                                        "root"}));
     EXPECT_TRUE(tree.get_node("berry_pseudorotation[dynamic]").parents.empty());
     EXPECT_TRUE(find_auxiliary_models(tree, {"trigonal_antiprism[-3m]", "octahedron[platonic]", "hexagon[regular]"})
                     .empty());
