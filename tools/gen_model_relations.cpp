@@ -143,8 +143,10 @@ const std::vector<std::string> CHILDREN = {"isosceles_triangle[mm2]",
                                            "truncated_triakis_tetrahedron[dynamic]",
                                            "fully_capped_platonic_dodecahedron[-5m-3]"};
 
-// Children whose hand-written row names only some of their parents.
-const std::set<std::string> PARTLY_GIVEN = {"twisted_rhombicuboctahedron[432]"};
+// Children whose hand-written row names only some of their parents, with the further parents
+// whose maps are searched (the only candidates for these children).
+const std::map<std::string, std::set<std::string>> PARTLY_GIVEN = {
+    {"twisted_rhombicuboctahedron[432]", {"rhombicuboctahedron[m-3m]", "truncated_octahedron[m-3m]"}}};
 
 std::string strip_suffix(const std::string& name) {
     for (const std::string suffix : {"[dextro]", "[laevo]"}) {
@@ -242,6 +244,7 @@ int main() {
                 const auto parent_entry = tables.dict_model_bits_n_bobs.find(*it);
                 if (parent_entry == tables.dict_model_bits_n_bobs.end()) continue;  // not defined yet
                 if (given_bases.contains(*it)) continue;
+                if (PARTLY_GIVEN.contains(child) && !PARTLY_GIVEN.at(child).contains(*it)) continue;
                 const InfoRecord& parent_info = parent_entry->second;
                 if (parent_info.n_variables >= info->second.n_variables) continue;
                 if (strict && parent_info.central_atom_is_assigned != info->second.central_atom_is_assigned) continue;
