@@ -69,8 +69,8 @@ TEST(CommandShape, ElongatedOctahedronFitsAChildBetterThanTheOctahedron) {
     ASSERT_EQ(run_cli({"shape", "--center", "Fe1", data("elongated_octahedron.xyz")}, out, err), 0) << err.str();
     const double octahedron = listed_delta(out.str(), "Fe1_FeO6", "octahedron[platonic]");
     EXPECT_GT(octahedron, 1.0);
-    EXPECT_LT(listed_delta(out.str(), "Fe1_FeO6", "rectangular_bipyramid[mmm]"), octahedron);
-    EXPECT_GE(listed_delta(out.str(), "Fe1_FeO6", "rectangular_bipyramid[mmm]"), 0.0);
+    EXPECT_LT(listed_delta(out.str(), "Fe1_FeO6", "tetragonal_bipyramid[4/mmm]"), octahedron);
+    EXPECT_GE(listed_delta(out.str(), "Fe1_FeO6", "tetragonal_bipyramid[4/mmm]"), 0.0);
 
     std::ostringstream missing, missing_err;
     EXPECT_EQ(run_cli({"shape", "--center", "Xx9", data("elongated_octahedron.xyz")}, missing, missing_err), 1);
