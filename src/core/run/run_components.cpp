@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/output/output_writer.hpp"
 #include "core/run/library_run_objects.hpp"
 #include "core/structures/element_wildcards.hpp"
 
@@ -21,7 +22,7 @@ public:
     const std::set<std::string>* find_element_wildcard(const std::string& text) const override {
         return morphalyst::find_element_wildcard(text);
     }
-    int write_output_files(MainProcess&) const override { unavailable("Writing output files"); }
+    int write_output_files(MainProcess& process) const override { return morphalyst::write_output_files(process); }
 };
 
 }  // namespace

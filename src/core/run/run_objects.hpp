@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output/report_data.hpp"
 #include "core/run/arrangement_key.hpp"
 #include "core/run/warnings.hpp"
 
@@ -18,6 +19,9 @@ public:
     virtual const std::string& full_name() const = 0;  // with "[dextro]", "[laevo]" or "[racemic]"
     virtual double delta() const = 0;
     virtual const std::vector<Warning>& warnings() const = 0;
+    // The fit's results as the output files show them. Fits that cannot be written throw
+    // std::logic_error.
+    virtual FitReportData output_data() const;
 };
 
 class ArrangementView {
@@ -40,6 +44,14 @@ public:
     // content ("zero_model") first, a fit reachable along several paths once per path.
     virtual std::vector<const FitView*> fits_in_tree_order() const = 0;
     virtual const std::vector<Warning>& warnings() const = 0;
+
+    // Output files. Before writing: choose the fits to write and build their model hulls.
+    virtual void round_out_arrangement() {}
+    // The fits chosen by the last round_out_arrangement.
+    virtual std::vector<const FitView*> models_to_write_home_about() const { return model_objects(); }
+    // The atoms and geometry as the output files show them. Arrangements that cannot be
+    // written throw std::logic_error.
+    virtual ArrangementReportData output_data() const;
 };
 
 class StructureView {

@@ -1,0 +1,57 @@
+#pragma once
+// The output folder of a run and the names handed out in it. A name is handed out once per
+// driver: a later file that asks for a taken name becomes an enumerated copy (stem_1,
+// stem_2, ...). Files are written completely before they replace anything, so a failed
+// write leaves an existing file as it was.
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "core/run/warnings.hpp"
+
+namespace morphalyst {
+
+// The output folder cannot be created or is no folder; the text is the complete message.
+class OutputFolderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class OutputFolder {
+public:
+    // folder: the folder path, ending in "/" (an empty path means the working directory).
+    // taken_names: the names already handed out; the folder adds every name it hands out.
+    OutputFolder(std::string folder, std::set<std::string>& taken_names);
+
+    // Creates the folder (its parent must exist); an existing folder is fine.
+    // Throws OutputFolderError with a message naming the folder otherwise.
+    void create() const;
+    // Adds the names of the entries in the folder to the taken names.
+    void take_existing_names() const;
+
+    // The first free name among stem + ending, stem + "_1" + ending, ...; the stem is first
+    // made safe (get_safe_file_stem). The name is taken from now on.
+    std::string allocate_name(const std::string& stem, const std::string& ending) const;
+
+    // Allocates a name and writes the text made by make_text into that file. When the file
+    // cannot be written, returns the warning writing_permission_denied (the name stays
+    // taken) and leaves any existing file of that name untouched.
+    std::optional<Warning> write_file(const std::string& stem, const std::string& ending,
+                                      const std::function<std::string()>& make_text) const;
+
+    const std::string& path() const { return folder_; }
+
+private:
+    void take(const std::string& name) const;
+
+    std::string folder_;
+    std::set<std::string>& taken_names_;
+    // The taken names in lower case: names that differ in letter case only would be one
+    // file on several common file systems.
+    mutable std::set<std::string> folded_names_;
+};
+
+}  // namespace morphalyst

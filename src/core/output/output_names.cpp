@@ -1,0 +1,117 @@
+#include "core/output/output_names.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace morphalyst {
+namespace {
+
+// Names stay well below the 255-byte limit of the common file systems, leaving room for an
+// enumeration such as "_123" and the ending.
+constexpr std::size_t MAX_STEM_BYTES = 200;
+
+bool is_refused_character(unsigned char c) {
+    if (c < 0x20 || c == 0x7F) return true;
+    constexpr std::string_view refused = "/\\:*?\"<>|";
+    return refused.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Length of the valid UTF-8 sequence starting at text[i], or 0 when none starts there.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are no valid UTF-8.
+    static constexpr std::array<std::uint32_t, 5> minimum{0, 0, 0x80, 0x800, 0x10000};
+    if (code < minimum[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    return length;
+}
+
+std::string to_ascii_upper(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    });
+    return upper;
+}
+
+// Windows reserves these device names with any ending.
+bool is_reserved_device_name(std::string_view stem) {
+    const std::string base = to_ascii_upper(stem.substr(0, stem.find('.')));
+    static constexpr std::array<std::string_view, 4> plain{"CON", "PRN", "AUX", "NUL"};
+    if (std::find(plain.begin(), plain.end(), base) != plain.end()) return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';
+}
+
+}  // namespace
+
+std::string get_safe_file_stem(std::string_view stem) {
+    std::string safe;
+    safe.reserve(stem.size());
+    for (std::size_t i = 0; i < stem.size();) {
+        const std::size_t length = utf8_sequence_length(stem, i);
+        if (length == 0 || (length == 1 && is_refused_character(static_cast<unsigned char>(stem[i])))) {
+            safe += '_';
+            i += length == 0 ? 1 : length;
+            continue;
+        }
+        if (safe.size() + length > MAX_STEM_BYTES) break;
+        safe.append(stem.substr(i, length));
+        i += length;
+    }
+    if (safe.empty() || safe.back() == '.' || safe.back() == ' ' || is_reserved_device_name(safe)) safe += '_';
+    return safe;
+}
+
+std::string get_fit_value_name_part(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0.0 ? "inf" : "-inf";
+    // nearbyint rounds ties to even in the default rounding mode.
+    const double rounded = std::nearbyint(value);
+    if (std::fabs(rounded) < 1e18) return std::to_string(static_cast<long long>(rounded));
+    return "inf";
+}
+
+std::string get_report_stem(std::string_view abbreviated_filename, std::string_view identifier) {
+    std::string stem(abbreviated_filename);
+    stem += '_';
+    stem += identifier;
+    return stem;
+}
+
+std::string get_minicif_stem(std::string_view abbreviated_filename, std::string_view kind,
+                             std::string_view identifier, std::string_view adjusted_name, double fit_value) {
+    std::string name(adjusted_name);
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::string stem(abbreviated_filename);
+    for (const std::string_view part : {kind, identifier, std::string_view(name)}) {
+        stem += '_';
+        stem += part;
+    }
+    stem += '_';
+    stem += get_fit_value_name_part(fit_value);
+    return stem;
+}
+
+}  // namespace morphalyst

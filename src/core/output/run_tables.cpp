@@ -1,0 +1,113 @@
+#include "core/output/run_tables.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/run/text_forms.hpp"
+#include "core/structures/numeric_conventions.hpp"
+
+namespace morphalyst {
+namespace {
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// Identifiers may hold commas (element names such as "Fe/Co" become "Fe,Co"); no field is quoted.
+std::string table_identifier(std::string identifier) {
+    std::replace(identifier.begin(), identifier.end(), ',', '/');
+    return identifier;
+}
+
+std::string get_parameter_sort_key(const std::string& name) {
+    std::string marks;
+    for (const char c : name) {
+        if (c == '~' || c == '>') marks += c;
+    }
+    std::string key = name.substr(name.find_first_not_of("~>") == std::string::npos ? name.size()
+                                                                                       : name.find_first_not_of("~>"));
+    replace_all(key, "v", "z");
+    replace_all(key, "phi", "x");
+    replace_all(key, "sc", "a");
+    return key + marks;
+}
+
+double metric_value(double delta, bool metric_is_delta) { return metric_is_delta ? delta : 0.01 * delta * delta; }
+
+std::string plain_rounded(double x, int n) { return double_literal_text(round_to_decimals(x, n)); }
+
+void append_parameter_fields(std::string& row, const std::vector<std::string>& columns,
+                             const std::map<std::string, double>& values) {
+    for (const std::string& name : columns) {
+        row += ',';
+        if (const auto value = values.find(name); value != values.end()) row += rounded_string(value->second, 5);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> sort_parameter_columns(const std::set<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (const std::string& name : names) keyed.emplace_back(get_parameter_sort_key(name), name);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> sorted;
+    sorted.reserve(keyed.size());
+    for (auto& [key, name] : keyed) sorted.push_back(std::move(name));
+    return sorted;
+}
+
+std::string get_parameter_column_title(const std::string& name) {
+    if (name.find("phi") != std::string::npos) return name + "/rad";
+    if (name.find('v') != std::string::npos) return name;
+    return name + "/Angstrom";
+}
+
+std::string get_table_arrangements_text(const std::vector<ArrangementTableRow>& rows, const TableOptions& options) {
+    const std::string metric = options.metric_is_delta ? "delta" : "S";
+    const std::string volume = options.fit_voronoi ? "voronoi" : "real";
+    std::string text = "filename,composition,n_fitted_vertices," + volume + "_volume/Ang^3," + metric + "(spherical)," +
+                       metric + "(linear)," + metric + "(planar),excentricity_length/pm";
+    for (const ArrangementTableRow& row : rows) {
+        text += '\n';
+        text += row.filename + ',' + table_identifier(row.identifier) + ',' + std::to_string(row.n_fitted_atoms) + ',' +
+                rounded_string(row.volume, 3);
+        for (const double delta : {row.delta_spherical, row.delta_linear, row.delta_planar}) {
+            text += ',' + plain_rounded(metric_value(delta, options.metric_is_delta), 5);
+        }
+        text += ',' + rounded_string(100.0 * row.excentricity, 3);
+    }
+    return text;
+}
+
+std::string get_table_models_text(const std::vector<FitTableRow>& rows, const std::set<std::string>& free_parameters,
+                                  const std::set<std::string>& constrained_parameters, const TableOptions& options) {
+    const std::vector<std::string> free_columns = sort_parameter_columns(free_parameters);
+    const std::vector<std::string> constrained_columns = sort_parameter_columns(constrained_parameters);
+    std::string text = "filename,composition,model_name,n_vertices,";
+    text += options.metric_is_delta ? "delta" : "CS(h)M";
+    text += ",n_variables,real_volume/Ang^3,model_volume/Ang^3,trustworthy?,free_parameters:";
+    for (const std::string& name : free_columns) text += ',' + get_parameter_column_title(name);
+    text += ",constrained_parameters:";
+    for (const std::string& name : constrained_columns) text += ',' + get_parameter_column_title(name);
+    if (constrained_columns.empty()) text += ',';
+    for (const FitTableRow& row : rows) {
+        std::string line = row.filename + ',' + table_identifier(row.identifier) + ',' + row.adjusted_name + ',' +
+                           std::to_string(row.n_fitted_atoms) + ',' +
+                           rounded_string(metric_value(row.delta, options.metric_is_delta), 5) + ',' +
+                           std::to_string(row.n_variables) + ',' + rounded_string(row.real_volume, 3) + ',' +
+                           rounded_string(row.model_volume, 3) + ',' +
+                           (row.delta < 32.0 && !row.has_warnings ? "yes" : "no") + ',';
+        append_parameter_fields(line, free_columns, row.free_parameter_values);
+        line += ',';
+        append_parameter_fields(line, constrained_columns, row.constrained_parameter_values);
+        if (constrained_columns.empty()) line += ',';
+        text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace morphalyst
