@@ -9,10 +9,16 @@
 namespace morphalyst {
 namespace {
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+    std::string replaced;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        replaced.append(text.substr(start, at - start));
+        replaced.append(to);
+        start = at + from.size();
     }
+    replaced.append(text.substr(start));
+    return replaced;
 }
 
 // Identifiers may hold commas (element names such as "Fe/Co" become "Fe,Co"); no field is quoted.
@@ -26,12 +32,8 @@ std::string get_parameter_sort_key(const std::string& name) {
     for (const char c : name) {
         if (c == '~' || c == '>') marks += c;
     }
-    std::string key = name.substr(name.find_first_not_of("~>") == std::string::npos ? name.size()
-                                                                                       : name.find_first_not_of("~>"));
-    replace_all(key, "v", "z");
-    replace_all(key, "phi", "x");
-    replace_all(key, "sc", "a");
-    return key + marks;
+    const std::size_t base = std::min(name.find_first_not_of("~>"), name.size());
+    return replace_all(replace_all(replace_all(name.substr(base), "v", "z"), "phi", "x"), "sc", "a") + marks;
 }
 
 double metric_value(double delta, bool metric_is_delta) { return metric_is_delta ? delta : 0.01 * delta * delta; }

@@ -190,6 +190,7 @@ TEST(OutputWriter, WritesEveryFileOnceAndEnumeratesASecondWriting) {
 TEST(OutputWriter, OnlyTheBestFitIsWrittenButTheFitTableListsEveryFit) {
     TemporaryFolder temporary;
     WriterRun run(temporary.text(), /*only_best=*/true);
+    run.process->set_all_free_parameters = {"sc1"};
     run.process->write_output_files();
     EXPECT_EQ(run.process->n_output, 7);
     const fs::path folder = temporary.path() / "morphalyst_output";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/output/run_report.hpp"
+#include "core/output/warnings_text.hpp"
 
 using namespace morphalyst;
 
@@ -78,4 +79,16 @@ TEST(RunReport, FirstLineAndCounts) {
     EXPECT_TRUE(get_log_text(many).starts_with("Fitted 0 different models to 2 Voronoi polyhedra found in"));
     one.fit_voronoi = true;
     EXPECT_TRUE(get_log_text(one).starts_with("Fitted 1 different model to 1 Voronoi polyhedron found in"));
+}
+
+TEST(WarningsText, GroupsDetailsUnderTheirHeadingsInRegistryOrder) {
+    WarningsRegistry registry;
+    EXPECT_EQ(get_warnings_text(registry), "");
+    registry.add({WarningKey::slow_convergence, "    b"});
+    registry.add({WarningKey::writing_permission_denied, "    a1"});
+    registry.add({WarningKey::writing_permission_denied, "    a2"});
+    const std::string text = get_warnings_text(registry);
+    EXPECT_TRUE(text.starts_with("Could not (over)write one or more output files. They might be opened in another "
+                                 "window (skipped writing these files):\n    a1\n    a2\n\nSlow convergence"));
+    EXPECT_TRUE(text.ends_with("may be far from optimal):\n    b"));
 }
