@@ -1,17 +1,11 @@
 #include "core/run/run_components.hpp"
 
-#include <stdexcept>
-
 #include "core/output/output_writer.hpp"
 #include "core/run/library_run_objects.hpp"
 #include "core/structures/element_wildcards.hpp"
 
 namespace morphalyst {
 namespace {
-
-[[noreturn]] void unavailable(const std::string& what) {
-    throw std::logic_error(what + " is not available in this build of Morphalyst.");
-}
 
 class DefaultRunComponents final : public RunComponents {
 public:
