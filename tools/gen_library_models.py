@@ -13,7 +13,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from library_models import belts as B, bundle_models, bundles, emit, hull, rigid_catalogue, variants, vec  # noqa: E402
+from library_models import belts as B, bundle_models, bundles, emit, hull, path_models, rigid_catalogue  # noqa: E402
+from library_models import skeletons as S, variants, vec  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "library")
 
@@ -111,7 +112,8 @@ def main():
                    [model_entry(m) for m in variants.rigid_point_group_models() + variants.variants()])
     emit.write_inc(os.path.join(OUT, "generated_bundles.inc"),
                    "Models with parameter bundles; each formula is checked against the coordinates it must follow.",
-                   [model_entry(m) for m in bundle_models.with_anchors()])
+                   [model_entry(m) for m in bundle_models.with_anchors()
+                    + path_models.all_path_models(S.c28(hull.hull_faces), hull.hull_faces)])
 
 
 if __name__ == "__main__":

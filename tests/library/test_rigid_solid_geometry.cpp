@@ -112,6 +112,7 @@ const std::vector<Solid>& named_solids() {
         {"tridiminished_icosahedron[johnson]", {{3, 5}, {5, 3}}, true, false},
         {"triangular_dodecahedron[johnson]", {{3, 12}}, true, false},
         {"snub_tetragonal_antiprism[johnson]", {{3, 24}, {4, 2}}, true, false},
+        {"disphenocingulum[johnson]", {{3, 20}, {4, 4}}, true, false},
         {"sphenocorona[johnson]", {{3, 12}, {4, 2}}, true, false},
         {"trigonal_prism[uniform]", {{3, 2}, {4, 3}}, true, true},
         {"pentagonal_prism[uniform]", {{4, 5}, {5, 2}}, true, true},
@@ -125,6 +126,15 @@ const std::vector<Solid>& named_solids() {
         {"truncated_triakis_tetrahedron[rigid]", {{5, 12}, {6, 4}}, false, false},
     };
     return solids;
+}
+
+// How many vertices show each configuration (sizes of the faces around the vertex), for solids
+// whose coordinates were solved numerically rather than written down.
+const std::map<std::string, std::map<std::multiset<int>, int>>& configuration_census() {
+    static const std::map<std::string, std::map<std::multiset<int>, int>> census = {
+        {"disphenocingulum[johnson]", {{{3, 3, 4, 4}, 4}, {{3, 3, 3, 3, 4}, 8}, {{3, 3, 3, 3, 3}, 4}}},
+    };
+    return census;
 }
 
 TEST(RigidSolidGeometry, PrototypesAreTheNamedSolids) {
@@ -171,6 +181,11 @@ TEST(RigidSolidGeometry, PrototypesAreTheNamedSolids) {
         }
         if (solid.vertex_uniform) {
             for (const auto& config : configurations) EXPECT_EQ(config, configurations.front());
+        }
+        if (const auto census = configuration_census().find(solid.name); census != configuration_census().end()) {
+            std::map<std::multiset<int>, int> counted;
+            for (const auto& config : configurations) ++counted[config];
+            EXPECT_EQ(counted, census->second);
         }
     }
     EXPECT_GE(n_checked, 46);

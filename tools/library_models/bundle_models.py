@@ -365,7 +365,7 @@ def all_bundle_models():
             hexakis_truncated_tetrahedron_43m(), rhombicuboctahedron_m3m(), truncated_octahedron_m3m(),
             truncated_cube_m3m(), hexacapped_truncated_cube_m3m(), twisted_rhombicuboctahedron_432(),
             faceted_pyritohedron_m3(), truncated_hexagonal_trapezohedron(), twisted_biphenyl(), fulvalene(),
-            ethene_unit()]
+            ethene_unit(), porphyrin_dynamic()]
 
 
 def orbit(point, perms, parity=None):
@@ -451,4 +451,51 @@ def twisted_rhombicuboctahedron_432():
     m["parameter_bundles"].append(("v2", uses("v2")))
     m["bundle_domains"].append(("v2", (0.1, 1.0, v2)))
     m["shape2"] = lambda v: twist_shape(v1, v)
+    return m
+
+
+def porphyrin_dynamic():
+    """Porphine with its N4 core (sc1) and its twenty carbons (sc2) sized independently, as
+    the metal in the core sets the N-N distance: v1 is the distance of each pyrrole's centre
+    from the molecule's centre in C-C bonds; the pyrroles stay regular pentagons with their
+    nitrogen towards the centre, and each meso carbon stays on its diagonal one bond from
+    both neighbouring alpha carbons (aux1: its coordinate along x and y). The initial value
+    is the rigid skeleton's (each outer bond bisecting the pentagon's exterior angle)."""
+    r5 = coords.polygon_radius(5)
+    a, b = r5 * math.cos(2 * PI / 5), r5 * math.sin(2 * PI / 5)   # alpha C from the pentagon centre
+    c, e = r5 * math.cos(PI / 5), r5 * math.sin(PI / 5)           # beta C
+    a108 = math.radians(108.0)
+    v0 = (r5 + 1.0) * (math.sin(a108) - math.cos(a108))
+
+    def carbons(v):
+        m = ((v - a) + b + math.sqrt(2.0 - (v - a - b) ** 2)) / 2.0
+        # from the upper atom of the pyrrole on +x round the axis
+        pair = lambda x, y, k: [vec.rotate_z((x, y, 0.0), k * PI / 2), vec.rotate_z((x, -y, 0.0), (k + 1) * PI / 2)]
+        alpha = [p for k in range(4) for p in pair(v - a, b, k)]
+        beta = [p for k in range(4) for p in pair(v + c, e, k)]
+        meso = coords.ring(4, math.sqrt(2.0) * m, 0.0, PI / 4)
+        return alpha, meso, beta
+
+    k = 20.0 / sum(vec.norm(p) for part in carbons(v0) for p in part)
+    aux = [("aux1", "((v1 - %r) + %r + sqrt(2 - (v1 - %r) ^ 2)) / 2" % (a, b, a + b))]
+    formulas = [("w2", "%r * sqrt((v1 - %r) ^ 2 + %r)" % (k, a, b * b)),
+                ("~phi1", "atan(%r / (v1 - %r)) - pi / 8" % (b, a)),
+                ("w3", "%r * sqrt(2) * aux1" % k),
+                ("w4", "%r * sqrt((v1 + %r) ^ 2 + %r)" % (k, c, e * e)),
+                ("~phi2", "atan(%r / (v1 + %r)) - pi / 8" % (e, c))]
+    scope = {"v1": v0}
+    scope["aux1"] = evaluate(aux[0][1], scope)
+    x = {p: evaluate(f, scope) for p, f in formulas}
+    ring8 = lambda amplitude: dict(phi=PI / 8, extra=[("~phi_frq", 4), ("~phi_init", amplitude)])
+    belts = [belt(4, 1.0, 0.0),
+             belt(8, x["w2"], 0.0, ("w", "w2"), ("~phi", "~phi1"), sc="sc2", **ring8(x["~phi1"])),
+             belt(4, x["w3"], 0.0, ("w", "w3"), phi=PI / 4, sc="sc2"),
+             belt(8, x["w4"], 0.0, ("w", "w4"), ("~phi", "~phi2"), sc="sc2", **ring8(x["~phi2"]))]
+
+    def shape(v):
+        alpha, meso, beta = carbons(v)
+        return coords.ring(4, 1.0, 0.0) + [vec.scale(p, k) for p in alpha + meso + beta]
+
+    m = model("porphyrin_skeleton[dynamic]", belts, "v1", (2.1, 2.45, v0), formulas, shape, "4/mmm", "4/m",
+              {"#molecule", "#planar", "#tetragonal"}, aux=aux, shape_type="planar", mol_exclusive=True)
     return m

@@ -9,6 +9,7 @@ prototype into shape(v) (up to rotation) over the whole domain.
 import math
 
 from . import belts as B, vec
+from .parse_math import parse_math
 
 PI = math.pi
 SQ2 = math.sqrt(2.0)
@@ -19,7 +20,12 @@ def evaluate(formula, variables):
     scope = {"sqrt": math.sqrt, "sin": math.sin, "cos": math.cos, "tan": math.tan, "asin": math.asin,
              "acos": math.acos, "atan": math.atan, "abs": abs, "pi": math.pi}
     scope.update(variables)
-    return eval(text, {"__builtins__": {}}, scope)
+    value = eval(text, {"__builtins__": {}}, scope)
+    # the program reads the formula with its own evaluator: both readings must agree
+    program = parse_math(formula, [(k, v) for k, v in variables.items() if isinstance(v, float) or isinstance(v, int)])
+    if abs(program - value) > 1e-12 * max(1.0, abs(value)):
+        raise AssertionError("%r reads as %r in the program but means %r" % (formula, program, value))
+    return value
 
 
 def belt_parameter_value(belts, name):

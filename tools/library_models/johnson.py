@@ -215,3 +215,21 @@ def sphenocorona():  # J86, edge 2; k is the smallest positive root of 60x^4-48x
             for sy in (1, -1):
                 pts.append((p[0] * sx, p[1] * sy, p[2]))
     return coords.unique(pts)
+
+
+def disphenocingulum():  # J90, D2d
+    """Top: a ridge edge along x with a square on either side and two triangles at each end
+    (the ridge ends, the square corners and one vertex on the xz mirror); the bottom is its
+    image under the -4 axis; a band of twelve triangles joins the two rings of six.
+    Unknowns: ridge height z1, square corners (+-1/2, +-y2, z2), end vertices (+-x3, 0, z3);
+    edges: square side, ridge end to end vertex, corner to end vertex, end vertex to a lower
+    corner and corner to lower corner, all of length 1."""
+    def eqs(v):
+        z1, y2, z2, x3, z3 = v
+        return [y2 ** 2 + (z1 - z2) ** 2 - 1, (x3 - 0.5) ** 2 + (z1 - z3) ** 2 - 1,
+                (x3 - 0.5) ** 2 + y2 ** 2 + (z2 - z3) ** 2 - 1, (x3 - y2) ** 2 + 0.25 + (z3 + z2) ** 2 - 1,
+                2 * (0.5 - y2) ** 2 + 4 * z2 ** 2 - 1]
+    z1, y2, z2, x3, z3 = newton(eqs, [1.1, 0.77, 0.46, 1.13, 0.33])
+    top = [(0.5, 0.0, z1), (-0.5, 0.0, z1), (0.5, y2, z2), (-0.5, y2, z2), (0.5, -y2, z2), (-0.5, -y2, z2),
+           (x3, 0.0, z3), (-x3, 0.0, z3)]
+    return top + [(p[1], -p[0], -p[2]) for p in top]

@@ -69,6 +69,10 @@ def johnson_solids():
               JOHNSON | {"#axis-capped_prism", "#non-crystallographic_symmetry", "#prism"}, {3: 10, 4: 5}, number=16),
         entry("anticuboctahedron[johnson]", J.triangular_orthobicupola(), Z, "-6", "-6m2",
               JOHNSON | {"#essential", "#hexagonal"}, {3: 8, 4: 6}, number=27),
+        entry("disphenocingulum[johnson]", J.disphenocingulum(), Z, "-4", "-42m", JOHNSON | {"#tetragonal"},
+              {3: 20, 4: 4}, number=90,
+              source="disphenocingulum: the five edge equations of its D2d layout solved by Newton's method\n"
+                     "(tools/library_models/johnson.py); the hull has 20 triangles, 4 squares and 38 equal edges"),
         entry("snub_tetragonal_antiprism[johnson]", J.snub_square_antiprism(), Z, "-8", "-82m",
               JOHNSON | {"#antiprism", "#non-crystallographic_symmetry"}, {3: 24, 4: 2}, number=85),
         entry("elongated_trigonal_orthobicupola[johnson]", J.elongated_triangular_bicupola(False), Z, "-6", "-6m2",

@@ -180,7 +180,9 @@ def variants():
                 [[w("w1"), h("h1")], [w("w2"), h("h2")], [w("w2"), h("-h2")], [w("w1"), h("-h1")]],
                 "-42m", "-4", dyn | {"#deltahedron", "#represents_point_group", "#tetragonal"}, merge=[1, 1, 1, 1]),
         variant("linear_molecule[{inf}]", [(0.0, 0.0, 1.0), (0.0, 0.0, 0.0), (0.0, 0.0, -1.0)], Z,
-                [[h("h1"), (">h", ">h1")], [h("h*")], [(">h", ">h1")]],
+                # one height parameter per atom, so every step measures its atom alone: h1 the
+                # upper end, >h1 the lower end (factor: its own height), h* the middle atom
+                [[h("h1")], [h("h*")], [(">h", ">h1")]],
                 "{inf}", "{inf}", dyn | {"#constrained_parameters", "#molecule", "#non-crystallographic_symmetry"},
                 shape_type="linear"),
     ]

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "fit_test_support.hpp"
 #include "library/model_tables.hpp"
 
@@ -25,12 +23,6 @@ std::vector<ModelPrecursor> all_library_versions() {
     return versions;
 }
 
-// Models whose parameters cannot all be recovered one step at a time: "linear_molecule[{inf}]"
-// carries "h1" and ">h1" on its top atom, and the ">h1" step measures that atom from "h1"
-// although its prototype height is not h1 + 1.5 * >h1, so the two steps settle on a compromise
-// (delta about 26) for most family members. Its own prototype still fits exactly.
-const std::set<std::string> KNOWN_UNRECOVERABLE{"linear_molecule[{inf}]"};
-
 }  // namespace
 
 TEST(ModelFitLibrary, EveryModelFitsItsOwnPrototype) {
@@ -47,7 +39,6 @@ TEST(ModelFitLibrary, EveryModelRecoversARandomFamilyMember) {
     std::mt19937 random(20261215);
     for (const ModelPrecursor& p : all_library_versions()) {
         SCOPED_TRACE(p.full_name);
-        if (KNOWN_UNRECOVERABLE.contains(p.full_name)) continue;
         const std::vector<Vec3> member = move_randomly(random_family_member(p, random), random);
         TestArrangement a = arrange(to_belts(member, p.get_belt_lengths()));
         // The pairing is given, as a parent fit would give it: the fit keeps the order.
