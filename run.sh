@@ -9,5 +9,6 @@ cmake --build build
 if [ -x build/src/morphalyst ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/src/morphalyst "$@"
 fi
-echo "No display: running the command line on a bundled example."
-exec build/src/morphalyst-cli analyse examples/NaCl_rocksalt.cif examples/CaTiO3_cubic_perovskite.cif "$@"
+echo "No display: running the command line on a bundled example (output files in build/morphalyst_output/)."
+exec build/src/morphalyst-cli analyse --output-dir build/morphalyst_output \
+  examples/NaCl_rocksalt.cif examples/CaTiO3_cubic_perovskite.cif "$@"

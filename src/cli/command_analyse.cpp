@@ -1,13 +1,14 @@
 #include "cli/command_analyse.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "cli/analysis_options.hpp"
 #include "cli/fit_listing.hpp"
 #include "cli/json_writer.hpp"
+#include "core/output/output_folder.hpp"
 #include "core/run/library_run_objects.hpp"
 #include "core/run/main_process.hpp"
 #include "core/structures/input_file_parser.hpp"
@@ -16,86 +17,165 @@ namespace morphalyst::cli {
 namespace {
 
 constexpr const char* ANALYSE_USAGE = "Usage: morphalyst-cli analyse [OPTIONS] FILE...\n";
+constexpr const char* ANALYSE_OPTIONS_HELP =
+    "  --json                  write one JSON document\n"
+    "  --output-dir DIR        write the output files into DIR (default: morphalyst_output/\n"
+    "                          in the folder of the first file)\n"
+    "  --no-output             write no output files\n";
 
-// One file's run: its own driver, so that a file that cannot be built costs only itself.
+// One input file: its error, or the structure the run built from it.
 struct FileRun {
-    std::string filename;
+    std::string filename;  // as given on the command line
     std::optional<std::string> error;
-    std::unique_ptr<MainProcess> process;
+    const RunStructure* structure = nullptr;
 
     std::vector<const AtomArrangement*> arrangements() const {
         std::vector<const AtomArrangement*> list;
-        if (!process) return list;
-        for (const auto& structure : process->structures) {
-            if (const auto* run = dynamic_cast<const RunStructure*>(structure.get())) {
-                for (const auto& arrangement : run->arrangements) list.push_back(arrangement->arrangement.get());
-            }
-        }
+        if (structure == nullptr) return list;
+        for (const auto& arrangement : structure->arrangements) list.push_back(arrangement->arrangement.get());
         return list;
     }
 };
 
-FileRun analyse_file(const std::string& path, const RunSettings& settings) {
-    FileRun run;
-    run.filename = path;
-    try {
-        const InputFileParser parser(path, path);
-        RunSettings file_settings = settings;
-        file_settings.input_filenames = {path};
-        file_settings.dict_input_file_data = {{path, parser.get_file_data()}};
-        run.process = std::make_unique<MainProcess>(file_settings);
-        run.process->run();
-        run.process->compile_warnings();
-    } catch (const std::exception& error) {
-        run.error = error.what();
-        run.process.reset();
-    }
-    return run;
+struct ParsedFile {
+    std::size_t index;     // into the file runs
+    std::string filename;  // relative to the input folder
+    InputFileData data;
+};
+
+// All files in one driver, as the window runs them: one set of tables and one run report.
+struct AnalysisRun {
+    std::vector<FileRun> files;
+    std::unique_ptr<MainProcess> process;
+};
+
+// The folder of the first file (ending in "/", empty for the working directory) is the
+// input folder, as in the window; names inside it are given relative to it.
+std::string get_input_dir(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-Json counts_json(const std::vector<FileRun>& runs) {
-    int n_structures = 0, n_arrangements = 0, n_models = 0, n_fit_attempts = 0, n_auxiliary_fits = 0,
-        n_discarded_fits = 0, n_skipped_fits = 0, n_warnings = 0;
-    std::set<std::string> unique_models;
-    for (const FileRun& run : runs) {
-        if (!run.process) continue;
-        const MainProcess& p = *run.process;
-        n_structures += p.n_structures;
-        n_arrangements += p.n_arrangements;
-        n_models += p.n_models;
-        n_fit_attempts += p.n_fit_attempts;
-        n_auxiliary_fits += p.n_auxiliary_fits;
-        n_discarded_fits += p.n_discarded_fits;
-        n_skipped_fits += p.n_skipped_fits;
-        n_warnings += p.n_warnings;
-        for (const AtomArrangement* arrangement : run.arrangements()) {
-            for (const ModelFit* fit : arrangement->model_objects) unique_models.insert(fit->name());
+std::unique_ptr<MainProcess> make_process(const RunSettings& settings, const std::vector<ParsedFile>& inputs,
+                                          bool run) {
+    RunSettings run_settings = settings;
+    run_settings.input_filenames.clear();
+    run_settings.dict_input_file_data.clear();
+    for (const ParsedFile& input : inputs) {
+        run_settings.input_filenames.push_back(input.filename);
+        run_settings.dict_input_file_data.insert_or_assign(input.filename, input.data);
+    }
+    auto process = std::make_unique<MainProcess>(run_settings);
+    if (run) {
+        process->run();
+        process->compile_warnings();
+    } else {
+        process->prepare();
+    }
+    return process;
+}
+
+AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings settings, std::ostream& err) {
+    AnalysisRun analysis;
+    settings.input_dir = get_input_dir(paths.front());
+    std::vector<ParsedFile> inputs;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        err << "[" << i + 1 << "/" << paths.size() << "] " << path << "\n";
+        FileRun& run = analysis.files.emplace_back();
+        run.filename = path;
+        try {
+            const std::string name =
+                path.starts_with(settings.input_dir) ? path.substr(settings.input_dir.size()) : path;
+            inputs.push_back({i, name, InputFileParser(name, path).get_file_data()});
+        } catch (const std::exception& error) {
+            run.error = error.what();
         }
     }
+    if (inputs.empty()) return analysis;
+    try {
+        analysis.process = make_process(settings, inputs, true);
+    } catch (const std::exception&) {
+        // Find the files whose structures cannot be built, and run the others.
+        std::vector<ParsedFile> buildable;
+        for (ParsedFile& input : inputs) {
+            try {
+                make_process(settings, {input}, false);
+                buildable.push_back(std::move(input));
+            } catch (const std::exception& error) {
+                analysis.files[input.index].error = error.what();
+            }
+        }
+        inputs = std::move(buildable);
+        try {
+            if (!inputs.empty()) analysis.process = make_process(settings, inputs, true);
+        } catch (const std::exception& error) {
+            for (const ParsedFile& input : inputs) analysis.files[input.index].error = error.what();
+            inputs.clear();
+        }
+    }
+    if (analysis.process) {
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+            analysis.files[inputs[k].index].structure =
+                dynamic_cast<const RunStructure*>(analysis.process->structures.at(k).get());
+        }
+    }
+    return analysis;
+}
+
+Json counts_json(const MainProcess* process) {
+    const MainProcess& p = process != nullptr ? *process : ZERO_PROCESS();
     Json counts = Json::object();
-    counts.add("n_structures", n_structures);
-    counts.add("n_arrangements", n_arrangements);
-    counts.add("n_models", n_models);
-    counts.add("n_unique_models", static_cast<int>(unique_models.size()));
-    counts.add("n_fit_attempts", n_fit_attempts);
-    counts.add("n_auxiliary_fits", n_auxiliary_fits);
-    counts.add("n_discarded_fits", n_discarded_fits);
-    counts.add("n_skipped_fits", n_skipped_fits);
-    counts.add("n_warnings", n_warnings);
+    counts.add("n_structures", p.n_structures);
+    counts.add("n_arrangements", p.n_arrangements);
+    counts.add("n_models", p.n_models);
+    counts.add("n_unique_models", p.n_unique_models);
+    counts.add("n_fit_attempts", p.n_fit_attempts);
+    counts.add("n_auxiliary_fits", p.n_auxiliary_fits);
+    counts.add("n_discarded_fits", p.n_discarded_fits);
+    counts.add("n_skipped_fits", p.n_skipped_fits);
+    counts.add("n_warnings", p.n_warnings);
     return counts;
 }
 
-Json warnings_json(const std::vector<FileRun>& runs) {
+Json warnings_json(const MainProcess* process) {
     Json warnings = Json::object();
     for (const WarningRegistryEntry& entry : WARNING_REGISTRY) {
         Json details = Json::array();
-        for (const FileRun& run : runs) {
-            if (!run.process) continue;
-            for (const std::string& detail : run.process->dict_warnings.details(entry.key)) details.push_back(detail);
+        if (process != nullptr) {
+            for (const std::string& detail : process->dict_warnings.details(entry.key)) details.push_back(detail);
         }
         warnings.add(std::string(entry.name), std::move(details));
     }
     return warnings;
+}
+
+// Writes the output files of the run into its output folder; returns false when the folder
+// could not be made or a file could not be written, after saying so on err.
+bool write_output(MainProcess& process, std::ostream& err) {
+    const auto count_failures = [&process] {
+        return std::count_if(process.warnings.begin(), process.warnings.end(), [](const Warning& warning) {
+            return warning.key == WarningKey::writing_permission_denied;
+        });
+    };
+    const auto failures_before = count_failures();
+    try {
+        process.write_output_files();
+    } catch (const OutputFolderError& error) {
+        err << "morphalyst-cli analyse: " << error.what() << " No output files were written.\n";
+        return false;
+    }
+    process.compile_warnings();
+    const auto failures = count_failures() - failures_before;
+    const long written = process.n_output - failures;
+    err << written << " output file" << (written == 1 ? "" : "s") << " written to '" << process.output_dir << "'.\n";
+    if (failures == 0) return true;
+    err << "morphalyst-cli analyse: " << failures << " output file" << (failures == 1 ? "" : "s")
+        << " could not be written:\n";
+    for (auto warning = process.warnings.end() - failures; warning != process.warnings.end(); ++warning) {
+        err << warning->detail << "\n";
+    }
+    return false;
 }
 
 }  // namespace
@@ -103,16 +183,23 @@ Json warnings_json(const std::vector<FileRun>& runs) {
 int run_analyse_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     RunSettings settings = DICT_INPUT_DEFAULT();
     bool as_json = false;
+    bool writes_output = true;
+    std::optional<std::string> output_dir;
     std::vector<std::string> files;
     try {
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (args[i] == "--help" || args[i] == "-h") {
-                out << ANALYSE_USAGE << "\nOptions:\n" << SETTINGS_OPTIONS_HELP
-                    << "  --json                  write one JSON document\n";
+                out << ANALYSE_USAGE << "\nOptions:\n" << SETTINGS_OPTIONS_HELP << ANALYSE_OPTIONS_HELP;
                 return 0;
             }
             if (args[i] == "--json") {
                 as_json = true;
+            } else if (args[i] == "--no-output") {
+                writes_output = false;
+            } else if (args[i] == "--output-dir") {
+                if (i + 1 >= args.size() || args[i + 1].empty())
+                    throw OptionError("The option --output-dir needs a folder.");
+                output_dir = args[++i];
             } else if (!apply_settings_option(args, i, settings)) {
                 if (args[i].starts_with("--")) throw OptionError("Unknown option " + args[i] + ".");
                 files.push_back(args[i]);
@@ -127,18 +214,22 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
         return 2;
     }
 
-    std::vector<FileRun> runs;
+    // Output is written once below, whatever a settings file says about writing it at the end of a run.
+    settings.automatic_output = false;
+    AnalysisRun analysis = analyse_files(files, settings, err);
     int status = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        err << "[" << i + 1 << "/" << files.size() << "] " << files[i] << "\n";
-        runs.push_back(analyse_file(files[i], settings));
-        if (runs.back().error) status = 1;
+    for (const FileRun& run : analysis.files) {
+        if (run.error) status = 1;
+    }
+    if (writes_output && analysis.process) {
+        if (output_dir) analysis.process->output_dir = output_dir->ends_with('/') ? *output_dir : *output_dir + "/";
+        if (!write_output(*analysis.process, err)) status = 1;
     }
 
     if (as_json) {
         Json document = Json::object();
         Json file_list = Json::array();
-        for (const FileRun& run : runs) {
+        for (const FileRun& run : analysis.files) {
             Json file = Json::object();
             file.add("filename", run.filename);
             file.add("error", run.error ? Json(*run.error) : Json());
@@ -148,12 +239,12 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
             file_list.push_back(std::move(file));
         }
         document.add("files", std::move(file_list));
-        document.add("counts", counts_json(runs));
-        document.add("warnings", warnings_json(runs));
+        document.add("counts", counts_json(analysis.process.get()));
+        document.add("warnings", warnings_json(analysis.process.get()));
         out << document.text() << "\n";
         return status;
     }
-    for (const FileRun& run : runs) {
+    for (const FileRun& run : analysis.files) {
         out << "File: " << run.filename << "\n";
         if (run.error) {
             out << "  error: " << *run.error << "\n";

@@ -21,7 +21,7 @@ std::vector<ListedFit> list_fits(const AtomArrangement& arrangement) {
     std::vector<ListedFit> listed;
     std::vector<const ModelFit*> path;
     std::vector<std::string> seen;
-    const std::vector<const ModelFit*> written = arrangement.round_out_arrangement();
+    const std::vector<const ModelFit*> written = arrangement.select_models_to_write();
     for (const auto& [fit, depth] : arrangement.fits_in_tree_order()) {
         path.resize(static_cast<std::size_t>(depth - 1));
         const ModelFit* parent = path.empty() ? nullptr : path.back();

@@ -31,14 +31,18 @@ double listed_delta(const std::string& table, const std::string& arrangement, co
 
 TEST(CommandAnalyse, RockSaltOctahedraAndTheirJson) {
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"analyse", "--connectivity", "distance", "--d-max", "3.0", data("NaCl_rocksalt.cif")}, out, err), 0)
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "distance", "--d-max", "3.0",
+                       data("NaCl_rocksalt.cif")},
+                      out, err),
+              0)
         << err.str();
     EXPECT_DOUBLE_EQ(listed_delta(out.str(), "Na1_Cl6Na", "octahedron[platonic]"), 0.0);
     EXPECT_DOUBLE_EQ(listed_delta(out.str(), "Cl1_ClNa6", "octahedron[platonic]"), 0.0);
     EXPECT_GT(listed_delta(out.str(), "Na1_Cl6Na", "trigonal_prism[-6m2]"), 10.0);
 
     std::ostringstream json, json_err;
-    ASSERT_EQ(run_cli({"analyse", "--json", "--connectivity", "distance", "--d-max", "3.0", data("NaCl_rocksalt.cif")},
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--json", "--connectivity", "distance", "--d-max", "3.0",
+                       data("NaCl_rocksalt.cif")},
                       json, json_err),
               0);
     for (const char* key : {"\"files\"", "\"identifier\": \"Na1_Cl6Na\"", "\"n_atoms_to_fit\": 7",
@@ -51,8 +55,8 @@ TEST(CommandAnalyse, RockSaltOctahedraAndTheirJson) {
 
 TEST(CommandAnalyse, CaesiumChlorideCubeAndUnreadableFiles) {
     std::ostringstream out, err;
-    EXPECT_EQ(run_cli({"analyse", "--connectivity", "distance", "--d-max", "3.7", data("CsCl_ideal_P1.cif"),
-                       data("reader/bad_coordinate.cif")},
+    EXPECT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "distance", "--d-max", "3.7",
+                       data("CsCl_ideal_P1.cif"), data("reader/bad_coordinate.cif")},
                       out, err),
               1);
     EXPECT_NEAR(listed_delta(out.str(), "Cs1_Cl8Cs", "cube[platonic]"), 0.0, 1e-3);
@@ -60,7 +64,7 @@ TEST(CommandAnalyse, CaesiumChlorideCubeAndUnreadableFiles) {
     EXPECT_NE(out.str().find("error: "), std::string::npos);
 
     std::ostringstream bad_out, bad_err;
-    EXPECT_EQ(run_cli({"analyse", "--d-max", "far", data("NaCl_rocksalt.cif")}, bad_out, bad_err), 2);
+    EXPECT_EQ(run_cli({"analyse", "--no-output", "--d-max", "far", data("NaCl_rocksalt.cif")}, bad_out, bad_err), 2);
     EXPECT_NE(bad_err.str().find("--d-max needs a number"), std::string::npos);
 }
 
@@ -83,7 +87,7 @@ namespace {
 
 TEST(CommandAnalyse, PerovskiteAndNickelArsenideEnvironments) {
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"analyse", "--central", "Ca,Ti", "--ligands", "O", "--connectivity", "gap",
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--central", "Ca,Ti", "--ligands", "O", "--connectivity", "gap",
                        data("CaTiO3_cubic_perovskite.cif")},
                       out, err),
               0);
@@ -91,8 +95,8 @@ TEST(CommandAnalyse, PerovskiteAndNickelArsenideEnvironments) {
     EXPECT_NEAR(listed_delta(out.str(), "Ca1_CaO12", "cuboctahedron[archimedean]"), 0.0, 1e-3);
 
     std::ostringstream prism, prism_err;
-    ASSERT_EQ(run_cli({"analyse", "--central", "As", "--ligands", "Ni", "--connectivity", "distance", "--d-max", "2.7",
-                       data("NiAs_ideal_P1.cif")},
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--central", "As", "--ligands", "Ni", "--connectivity", "distance",
+                       "--d-max", "2.7", data("NiAs_ideal_P1.cif")},
                       prism, prism_err),
               0);
     EXPECT_NEAR(listed_delta(prism.str(), "As1_AsNi6", "trigonal_prism[-6m2]"), 0.0, 1e-3);

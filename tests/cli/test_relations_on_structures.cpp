@@ -16,7 +16,7 @@ TEST(RelationsOnStructures, NoChildFitIsWorseThanItsParent) {
         if (entry.path().extension() != ".cif") continue;
         for (const std::vector<std::string>& options :
              {std::vector<std::string>{}, std::vector<std::string>{"--connectivity", "distance", "--d-max", "3.2"}}) {
-            std::vector<std::string> args{"analyse", "--json"};
+            std::vector<std::string> args{"analyse", "--json", "--no-output"};
             args.insert(args.end(), options.begin(), options.end());
             args.push_back(entry.path().string());
             std::ostringstream out, err;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "core/fitting/composition.hpp"
 #include "core/run/text_forms.hpp"
@@ -126,6 +128,8 @@ ArrangementKey AtomArrangement::key() const {
 
 void AtomArrangement::clear_fits() {
     model_objects.clear();
+    models_to_write_home_about.clear();
+    model_hulls_.clear();
     dict_model_objects = {};
     tree_nodes_.clear();
     root_ = &tree_nodes_.emplace_back();
@@ -340,13 +344,48 @@ std::vector<std::pair<const ModelFit*, int>> AtomArrangement::fits_in_tree_order
     return fits;
 }
 
-std::vector<const ModelFit*> AtomArrangement::round_out_arrangement() const {
+std::vector<const ModelFit*> AtomArrangement::select_models_to_write() const {
     if (!context_->output_only_best_model || model_objects.empty()) return model_objects;
     const ModelFit* best = model_objects.front();
     for (const ModelFit* fit : model_objects) {
         if (fit->delta_taxed() < best->delta_taxed()) best = fit;
     }
     return {best};
+}
+
+void AtomArrangement::round_out_arrangement() {
+    models_to_write_home_about = select_models_to_write();
+    model_hulls_.clear();
+    const std::unordered_set<const ModelFit*> written(models_to_write_home_about.begin(),
+                                                      models_to_write_home_about.end());
+    // The stored fits are the written ones' mutable selves.
+    for (ModelFit& fit : fit_storage_) {
+        if (!written.contains(&fit)) continue;
+        const std::span<const Vec3> vertices = fit.model_vertices();
+        try {
+            model_hulls_.emplace(&fit, ConvexHull(std::vector<Vec3>(vertices.begin(), vertices.end()), true));
+            continue;
+        } catch (const std::exception&) {
+            model_hulls_.emplace(&fit, ZERO_HULL);
+        }
+        // Flat and single-belt shapes have no solid hull to expect; nor does a flat arrangement.
+        static const std::set<std::string> shapes_without_solid_hull{"regular", "planar", "planar_on_edge", "linear"};
+        if (fit.precursor().belt_dicts.size() <= 1 || shapes_without_solid_hull.contains(fit.dict_info().shape_type) ||
+            !(geometry.generic_deltas.delta_planar > 0.1)) {
+            continue;
+        }
+        Warning warning{WarningKey::convex_hull_model,
+                        convex_hull_model_detail(structure_->filename, identifier, fitted_centroid_fract, fit.name())};
+        // Every output writing rounds out again: warn once.
+        if (std::find(fit.warnings().begin(), fit.warnings().end(), warning) == fit.warnings().end()) {
+            fit.add_warning(std::move(warning));
+        }
+    }
+}
+
+const ConvexHull& AtomArrangement::model_hull(const ModelFit& fit) const {
+    const auto found = model_hulls_.find(&fit);
+    return found != model_hulls_.end() ? found->second : ZERO_HULL;
 }
 
 }  // namespace morphalyst

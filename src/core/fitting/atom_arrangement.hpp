@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,14 @@ public:
     // Empties the fit containers (the counters stay), so that the arrangement can be fitted anew.
     void clear_fits();
     // The fits to write: all reported fits, or only the one with the lowest taxed delta.
-    std::vector<const ModelFit*> round_out_arrangement() const;
+    std::vector<const ModelFit*> select_models_to_write() const;
+    // Before output: chooses the fits to write (models_to_write_home_about) and builds the
+    // hull of each one's model vertices. A hull that cannot be built stays ZERO_HULL and,
+    // where the model's shape should have one, warns convex_hull_model on the fit (once).
+    void round_out_arrangement();
+    // The model hull built by the last round_out_arrangement, or ZERO_HULL for a fit that is
+    // not written.
+    const ConvexHull& model_hull(const ModelFit& fit) const;
 
     // Same file, identifier and exact total squared distance from the centroid.
     ArrangementKey key() const;
@@ -118,6 +126,7 @@ public:
     int n_skipped_fits = 0;
     std::vector<std::string> matching_model_names;
     std::vector<const ModelFit*> model_objects;  // reported fits, ascending delta once fitted
+    std::vector<const ModelFit*> models_to_write_home_about;  // chosen by round_out_arrangement
     OrderedMap<std::string, const ModelFit*> dict_model_objects;  // full name -> accepted fit
     std::vector<Warning> warnings;
 
@@ -140,6 +149,7 @@ private:
     const StructureRecord* structure_;
     FitEnvironment environment_;
     std::deque<ModelFit> fit_storage_;  // every accepted fit, at a stable address
+    std::unordered_map<const ModelFit*, ConvexHull> model_hulls_;  // of the written fits
     std::deque<TreeNode> tree_nodes_;
     TreeNode* root_ = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/output/arrangement_report_data.hpp"
+#include "core/output/fit_report_data.hpp"
 #include "core/structures/coordination_environments.hpp"
 
 namespace morphalyst {
@@ -19,12 +21,26 @@ void RunArrangement::fit_all_matching_models() {
 }
 
 const FitView* RunArrangement::view_of(const ModelFit* fit) const {
-    auto& self = const_cast<RunArrangement&>(*this);
-    const auto found = self.views_by_fit_.find(fit);
-    if (found != self.views_by_fit_.end()) return found->second;
-    const RunFit* view = &self.fit_views_.emplace_back(*fit);
-    self.views_by_fit_.emplace(fit, view);
+    const auto found = views_by_fit_.find(fit);
+    if (found != views_by_fit_.end()) return found->second;
+    const RunFit* view = &fit_views_.emplace_back(*fit, *arrangement);
+    views_by_fit_.emplace(fit, view);
     return view;
+}
+
+std::vector<const FitView*> RunArrangement::models_to_write_home_about() const {
+    std::vector<const FitView*> views;
+    for (const ModelFit* fit : arrangement->models_to_write_home_about) views.push_back(view_of(fit));
+    return views;
+}
+
+ArrangementReportData RunArrangement::output_data() const {
+    return get_arrangement_report_data(*arrangement);
+}
+
+FitReportData RunFit::output_data() const {
+    const ConvexHull& hull = arrangement->model_hull(*fit);
+    return get_fit_report_data(*fit, {.surface_area = hull.surface_area(), .volume = hull.volume()});
 }
 
 std::vector<const FitView*> RunArrangement::model_objects() const {

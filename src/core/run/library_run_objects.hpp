@@ -20,13 +20,16 @@ namespace morphalyst {
 
 class RunFit final : public FitView {
 public:
-    explicit RunFit(const ModelFit& model_fit) : fit(&model_fit) {}
+    RunFit(const ModelFit& model_fit, const AtomArrangement& owner) : fit(&model_fit), arrangement(&owner) {}
     const std::string& name() const override { return fit->name(); }
     const std::string& full_name() const override { return fit->full_name(); }
     double delta() const override { return fit->delta(); }
     const std::vector<Warning>& warnings() const override { return fit->warnings(); }
+    // With the model hull of the arrangement's last rounding out (none for a fit not written).
+    FitReportData output_data() const override;
 
     const ModelFit* fit;
+    const AtomArrangement* arrangement;
 };
 
 class RunArrangement final : public ArrangementView {
@@ -43,13 +46,18 @@ public:
     void sort_fit_tree_by_delta() override { arrangement->sort_fit_tree_by_delta(); }
     std::vector<const FitView*> fits_in_tree_order() const override;
     const std::vector<Warning>& warnings() const override { return arrangement->warnings; }
+    void round_out_arrangement() override { arrangement->round_out_arrangement(); }
+    std::vector<const FitView*> models_to_write_home_about() const override;
+    ArrangementReportData output_data() const override;
 
     std::unique_ptr<AtomArrangement> arrangement;
 
 private:
     const FitView* view_of(const ModelFit* fit) const;
-    std::deque<RunFit> fit_views_;
-    std::unordered_map<const ModelFit*, const RunFit*> views_by_fit_;
+    // One view per fit, made when first asked for: a cache that does not change what the
+    // arrangement shows.
+    mutable std::deque<RunFit> fit_views_;
+    mutable std::unordered_map<const ModelFit*, const RunFit*> views_by_fit_;
 };
 
 class RunStructure final : public StructureView {

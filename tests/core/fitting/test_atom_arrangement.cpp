@@ -164,9 +164,15 @@ TEST(AtomArrangement, OnlyBestWithoutTaxWritesTheLowestDelta) {
     const Atom* fe = run.atom("Fe1", {0, 0, 0});
     AtomArrangement& a = run.build({fe}, octahedron_ligands(run, 2.0, 2.3));
     a.fit_all_matching_models();
-    const auto written = a.round_out_arrangement();
+    a.round_out_arrangement();
+    const auto& written = a.models_to_write_home_about;
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written.front(), a.model_objects.front());
+    EXPECT_EQ(a.select_models_to_write(), written);
+    // Only the written fit has its model hull, the size of the atoms' own.
+    ASSERT_GT(a.model_objects.size(), 1u);
+    EXPECT_NEAR(a.model_hull(*written.front()).volume(), a.real_hull.volume(), 0.1);
+    EXPECT_EQ(a.model_hull(*a.model_objects.back()).volume(), 0.0);
 }
 
 TEST(AtomArrangement, ChiralModelReportsTheBetterHandInRacemicStructures) {
