@@ -478,19 +478,19 @@ def porphyrin_dynamic():
 
     k = 20.0 / sum(vec.norm(p) for part in carbons(v0) for p in part)
     aux = [("aux1", "((v1 - %r) + %r + sqrt(2 - (v1 - %r) ^ 2)) / 2" % (a, b, a + b))]
-    formulas = [("w2", "%r * sqrt((v1 - %r) ^ 2 + %r)" % (k, a, b * b)),
+    formulas = [("w1", "%r * sqrt((v1 - %r) ^ 2 + %r)" % (k, a, b * b)),
                 ("~phi1", "atan(%r / (v1 - %r)) - pi / 8" % (b, a)),
-                ("w3", "%r * sqrt(2) * aux1" % k),
-                ("w4", "%r * sqrt((v1 + %r) ^ 2 + %r)" % (k, c, e * e)),
+                ("w2", "%r * sqrt(2) * aux1" % k),
+                ("w3", "%r * sqrt((v1 + %r) ^ 2 + %r)" % (k, c, e * e)),
                 ("~phi2", "atan(%r / (v1 + %r)) - pi / 8" % (e, c))]
     scope = {"v1": v0}
     scope["aux1"] = evaluate(aux[0][1], scope)
     x = {p: evaluate(f, scope) for p, f in formulas}
     ring8 = lambda amplitude: dict(phi=PI / 8, extra=[("~phi_frq", 4), ("~phi_init", amplitude)])
     belts = [belt(4, 1.0, 0.0),
-             belt(8, x["w2"], 0.0, ("w", "w2"), ("~phi", "~phi1"), sc="sc2", **ring8(x["~phi1"])),
-             belt(4, x["w3"], 0.0, ("w", "w3"), phi=PI / 4, sc="sc2"),
-             belt(8, x["w4"], 0.0, ("w", "w4"), ("~phi", "~phi2"), sc="sc2", **ring8(x["~phi2"]))]
+             belt(8, x["w1"], 0.0, ("w", "w1"), ("~phi", "~phi1"), sc="sc2", **ring8(x["~phi1"])),
+             belt(4, x["w2"], 0.0, ("w", "w2"), phi=PI / 4, sc="sc2"),
+             belt(8, x["w3"], 0.0, ("w", "w3"), ("~phi", "~phi2"), sc="sc2", **ring8(x["~phi2"]))]
 
     def shape(v):
         alpha, meso, beta = carbons(v)

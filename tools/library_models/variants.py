@@ -183,8 +183,9 @@ def variants():
                 # one height parameter per atom, so every step measures its atom alone: h1 the
                 # upper end, >h1 the lower end (factor: its own height), h* the middle atom
                 [[h("h1")], [h("h*")], [(">h", ">h1")]],
-                "{inf}", "{inf}", dyn | {"#constrained_parameters", "#molecule", "#non-crystallographic_symmetry"},
-                shape_type="linear"),
+                "{inf}", "{inf}", dyn | {"#atom_centered", "#constrained_parameters", "#molecule",
+                                         "#non-crystallographic_symmetry"},
+                shape_type="linear", central_atom_is_assigned=True),
     ]
     return out
 
