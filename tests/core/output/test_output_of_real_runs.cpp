@@ -22,17 +22,23 @@ namespace {
 
 const std::string NACL = "NaCl_rocksalt.cif";
 
-// Rock salt with every output kind switched on, its input folder a fresh copy of the file.
-RunSettings rock_salt_settings(const TemporaryFolder& folder) {
-    fs::copy_file(fs::path(MORPHALYST_TEST_DATA) / NACL, folder.path() / NACL);
+// One bundled file with every output kind switched on, its input folder a fresh copy of the file.
+RunSettings settings_for(const TemporaryFolder& folder, const std::string& filename) {
+    fs::copy_file(fs::path(MORPHALYST_TEST_DATA) / filename, folder.path() / filename);
     RunSettings settings = DICT_INPUT_DEFAULT();
     settings.input_dir = folder.text();
-    settings.input_filenames = {NACL};
-    settings.dict_input_file_data = {{NACL, InputFileParser(NACL, (folder.path() / NACL).string()).get_file_data()}};
-    settings.connectivity = "distance";
-    settings.d_max = 3.0;
+    settings.input_filenames = {filename};
+    settings.dict_input_file_data = {
+        {filename, InputFileParser(filename, (folder.path() / filename).string()).get_file_data()}};
     settings.output_atom_specific = true;
     settings.output_minifract = true;
+    return settings;
+}
+
+RunSettings rock_salt_settings(const TemporaryFolder& folder) {
+    RunSettings settings = settings_for(folder, NACL);
+    settings.connectivity = "distance";
+    settings.d_max = 3.0;
     return settings;
 }
 
@@ -166,11 +172,12 @@ TEST(OutputOfRealRuns, RockSaltFilesBesideTheInput) {
     EXPECT_EQ(arrangements[1], "NaCl_rocksalt.cif,Na1_Cl6Na,7,29.584,37.79645,81.64966,57.73503,0.000");
     const std::vector<std::string> fits = lines_of(read_file(out / "model_fits.csv"));
     EXPECT_EQ(static_cast<int>(fits.size()), 1 + n_fits);
-    EXPECT_NE(std::find_if(fits.begin(), fits.end(),
-                           [](const std::string& row) {
-                               return row.starts_with(
-                                   "NaCl_rocksalt.cif,Na1_Cl6Na,octahedron[platonic],7,0.00000,1,29.584,29.584,yes,,2.81000,");
-                           }),
+    EXPECT_NE(std::find_if(
+                  fits.begin(), fits.end(),
+                  [](const std::string& row) {
+                      return row.starts_with(
+                          "NaCl_rocksalt.cif,Na1_Cl6Na,octahedron[platonic],7,0.00000,1,29.584,29.584,yes,,2.81000,");
+                  }),
               fits.end());
     const std::string log = read_file(out / "morphalyst_report.log");
     EXPECT_TRUE(log.starts_with("Fitted " + std::to_string(process.n_unique_models) +
@@ -203,4 +210,45 @@ TEST(OutputOfRealRuns, OnlyBestWritesOneFitPerArrangementAndTablesListEveryFit) 
     process.write_output_files();
     EXPECT_TRUE(fs::is_regular_file(out / "NaCl_rocksalt_Na1_Cl6Na_1.out"));
     EXPECT_TRUE(fs::is_regular_file(out / "model_fits_1.csv"));
+}
+
+TEST(OutputOfRealRuns, MoleculeFileWithoutCellReportsCartesianPositions) {
+    TemporaryFolder folder;
+    MainProcess process(settings_for(folder, "methane.xyz"));
+    process.run();
+    process.write_output_files();
+    const fs::path out = folder.path() / "morphalyst_output";
+    EXPECT_TRUE(process.warnings.empty());
+
+    // Every hydrogen is an arrangement of its own under one identifier: numbered copies.
+    for (const char* name :
+         {"methane_C_CH4.out", "methane_H_CH.out", "methane_H_CH_1.out", "methane_H_CH_2.out", "methane_H_CH_3.aso"}) {
+        EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(out / "methane_H_CH_4.out"));
+
+    // Positions as read (Cartesian), about a centroid at the origin.
+    const std::vector<std::string> aso = lines_of(read_file(out / "methane_C_CH4.aso"));
+    ASSERT_GT(aso.size(), 8u);
+    EXPECT_EQ(aso[0], "central atom: C | coordinates: (0.00000, 0.00000, 0.00000)");
+    EXPECT_EQ(aso[8],
+              "    Lig4: H | coordinates: (0.00000, 0.00000, 1.08900) | distance from centroid = 1.08900 Angstrom");
+
+    // The fractional mini-CIF keeps the unit cell of a file without one: Z, five fitted atoms,
+    // four paired atoms and four model vertices, the vertices on their atoms.
+    const fs::path cif = out / "methane_minifract_C_CH4_tetrahedron[platonic]_0.cif";
+    const std::string text = read_file(cif);
+    EXPECT_NE(text.find("\n_cell_length_a 1.0\n_cell_length_b 1.0\n_cell_length_c 1.0\n_cell_angle_alpha 90.0\n"),
+              std::string::npos);
+    const std::vector<RawAtomRecord> atoms = InputFileParser("back.cif", cif.string()).atom_data;
+    ASSERT_EQ(atoms.size(), 14u);
+    for (int vertex = 1; vertex <= 4; ++vertex) {
+        const std::string number = std::to_string(vertex);
+        const auto find = [&](const std::string& label) {
+            return std::find_if(atoms.begin(), atoms.end(), [&](const RawAtomRecord& a) { return a.name == label; });
+        };
+        ASSERT_NE(find("H_L" + number), atoms.end());
+        ASSERT_NE(find("L" + number), atoms.end());
+        EXPECT_TRUE(same_place_in_cell(find("H_L" + number)->coordinates, find("L" + number)->coordinates, 1e-5));
+    }
 }
