@@ -136,4 +136,26 @@ TEST(AnalyseOutput, LabelsFromTheInputStayInsideTheOutputFolder) {
     EXPECT_TRUE(read_file(inner / "morphalyst_output" / "evil_.._x_Cl6Na.out").starts_with("central atom: ../x | "));
 }
 
+TEST(AnalyseOutput, FileWhoseStructureCannotBeBuiltCostsOnlyItself) {
+    TemporaryFolder folder;
+    // A cell far too thin: its structure would need millions of atoms.
+    std::string text = read_file(fs::path(MORPHALYST_TEST_DATA) / "CsCl_ideal_P1.cif");
+    const std::size_t length = text.find("_cell_length_a");
+    ASSERT_NE(length, std::string::npos);
+    text.replace(length, text.find('\n', length) - length, "_cell_length_a 0.000001");
+    write_file(folder.path() / "thin.cif", text);
+    const fs::path input = copy_rock_salt(folder);
+
+    const CliRun run = analyse({(folder.path() / "thin.cif").string(), input.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("error: Cannot build the structure of thin.cif: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  Na1_Cl6Na  (7 atoms to fit)"), std::string::npos) << run.out;
+    // The rock salt files are written beside the first file, and the tables hold only them.
+    const fs::path out = folder.path() / "morphalyst_output";
+    EXPECT_TRUE(fs::is_regular_file(out / "NaCl_rocksalt_Na1_Cl6Na.out"));
+    const std::string arrangements = read_file(out / "real_atom_arrangements.csv");
+    EXPECT_EQ(arrangements.find("thin.cif"), std::string::npos);
+    EXPECT_NE(arrangements.find("\nNaCl_rocksalt.cif,Na1_Cl6Na,"), std::string::npos);
+}
+
 }  // namespace
