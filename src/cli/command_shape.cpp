@@ -73,6 +73,7 @@ void fit_shape(ShapeRun& run, const std::optional<std::string>& center) {
             std::make_shared<const ModelPrecursor>(get_model_record(run.settings.tables(), name));
     }
     run.arrangement->fit_all_matching_models();
+    run.arrangement->sort_fit_tree_by_delta();
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ struct ListedFit {
 
 // The fits in tree order, each once (the first path that reaches it), with its tree parent.
 std::vector<ListedFit> list_fits(const AtomArrangement& arrangement) {
-    const_cast<AtomArrangement&>(arrangement).sort_fit_tree_by_delta();
     std::vector<ListedFit> listed;
     std::vector<const ModelFit*> path;
     std::vector<std::string> seen;

@@ -10,7 +10,8 @@
 
 namespace morphalyst::cli {
 
-// "delta" reports delta, "csm" reports S = delta^2 / 100.
+// The arrangement's fit tree is read as it is: sorted by delta once fitted (the run driver and
+// shape do so). "delta" reports delta, "csm" reports S = delta^2 / 100.
 void write_arrangement_table(std::ostream& out, const AtomArrangement& arrangement, const std::string& fit_metric);
 Json arrangement_json(const AtomArrangement& arrangement);
 
