@@ -1,6 +1,8 @@
 // Construction of the Voronoi diagram over random atoms and over a simple cubic lattice,
-// where every cube is an exactly cospherical set and the decimal fallback carries the
-// decisions. Counters: atoms, and the share of geometric decisions taken in decimals.
+// where every cube is an exactly cospherical set. Counters: atoms, the shares of geometric
+// decisions taken in decimals and by the certified double filter inside the tolerance
+// bands, and the point locations that needed the walk from the oldest tetrahedron or a
+// search.
 
 #include <benchmark/benchmark.h>
 
@@ -49,10 +51,13 @@ void run(benchmark::State& state, const std::vector<VoronoiAtom>& atoms) {
         statistics = diagram.statistics();
         benchmark::DoNotOptimize(diagram.voronoi_faces().size());
     }
+    const auto total = static_cast<double>(statistics.n_double + statistics.n_filtered + statistics.n_decimal);
     state.counters["atoms"] = static_cast<double>(atoms.size());
-    state.counters["decimal_share"] =
-        static_cast<double>(statistics.n_decimal) / static_cast<double>(statistics.n_decimal + statistics.n_double);
+    state.counters["decimal_share"] = static_cast<double>(statistics.n_decimal) / total;
+    state.counters["filtered_share"] = static_cast<double>(statistics.n_filtered) / total;
     state.counters["decimal_decisions"] = static_cast<double>(statistics.n_decimal);
+    state.counters["walks_from_oldest"] = static_cast<double>(statistics.n_walks_from_oldest);
+    state.counters["searches"] = static_cast<double>(statistics.n_located_by_search);
 }
 
 void BM_VoronoiRandom(benchmark::State& state) { run(state, random_atoms(static_cast<int>(state.range(0)))); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/geometry/delaunay_filters.hpp"
+
 namespace morphalyst {
 namespace {
 
@@ -11,6 +13,8 @@ constexpr double WALK_BAND = 0.1;           // Å, point against face plane duri
 constexpr double CONVEXITY_BAND = 0.01;     // Å, apex against face plane in the convexity test
 constexpr double SPHERE_BAND_LOW = 0.999;   // relative to the squared circumradius
 constexpr double SPHERE_BAND_HIGH = 1.001;
+// A point this far (Å) inside every face plane of a tetrahedron lies in no other one.
+constexpr double CLEARLY_INSIDE_MARGIN = 1e-06;
 // A point within this much of a circumsphere (in Å², decimal) counts as on it.
 constexpr double SPHERE_TOLERANCE = -1e-08;
 
@@ -77,6 +81,7 @@ int DelaunayTetrahedralisation::create(const std::array<int, 4>& atoms) {
     pool_[static_cast<std::size_t>(slot)] = make_delaunay_tetrahedron(number, atoms, vecs);
     slot_of_number_.push_back(slot);
     ++n_live_;
+    if (pool_[static_cast<std::size_t>(slot)].is_flat) ++n_flat_live_;
     return slot;
 }
 
@@ -84,6 +89,7 @@ void DelaunayTetrahedralisation::remove(int slot) {
     slot_of_number_[static_cast<std::size_t>(pool_[static_cast<std::size_t>(slot)].index)] = -1;
     removed_slots_.push_back(slot);
     --n_live_;
+    if (pool_[static_cast<std::size_t>(slot)].is_flat) --n_flat_live_;
 }
 
 void DelaunayTetrahedralisation::release_removed_slots() {
@@ -106,10 +112,49 @@ void DelaunayTetrahedralisation::insert(int point) {
     run_cascade();
 }
 
-// Walk from the oldest live tetrahedron across any face the point lies beyond.
+// Point location. The reference is a walk from the oldest live tetrahedron; when the
+// point lies on a face or edge, several tetrahedra contain it and the walk's path decides
+// which one is split. A walk from the newest tetrahedron, which has the previous atom as
+// a corner, is much shorter (atoms come in from the centre outward), and its result is
+// the reference result whenever the point lies clearly inside it: then no other
+// tetrahedron contains it. Otherwise, or while flat tetrahedra are live, the reference
+// walk runs; if that one stops beside the point, every tetrahedron is tested.
 int DelaunayTetrahedralisation::locate(int point) {
+    if (n_flat_live_ == 0) {
+        int newest = static_cast<int>(slot_of_number_.size()) - 1;
+        while (!is_live(newest)) --newest;
+        const int found = walk(slot_of_number_[static_cast<std::size_t>(newest)], point);
+        if (found != NO_TETRAHEDRON && is_clearly_inside(found, point)) return found;
+    }
+    ++statistics_.n_walks_from_oldest;
     while (!is_live(oldest_number_)) ++oldest_number_;
-    int slot = slot_of_number_[static_cast<std::size_t>(oldest_number_)];
+    const int found = walk(slot_of_number_[static_cast<std::size_t>(oldest_number_)], point);
+    if (found != NO_TETRAHEDRON) return found;
+    const int searched = search_containing(point);
+    return searched == NO_TETRAHEDRON ? last_walk_end_ : searched;
+}
+
+bool DelaunayTetrahedralisation::is_clearly_inside(int slot, int point) {
+    const DelaunayTetrahedron& tetrahedron = pool_[static_cast<std::size_t>(slot)];
+    if (tetrahedron.is_flat) return false;
+    for (int face = 0; face < 4; ++face) {
+        std::array<int, 3> corners{};
+        for (int k = 0, j = 0; k < 4; ++k) {
+            if (k != face) corners[static_cast<std::size_t>(j++)] = tetrahedron.atoms[k];
+        }
+        if (!is_certainly_inside_face(tetrahedron.normals[face], points_[static_cast<std::size_t>(corners[0])],
+                                      points_[static_cast<std::size_t>(corners[1])],
+                                      points_[static_cast<std::size_t>(corners[2])],
+                                      points_[static_cast<std::size_t>(point)], CLEARLY_INSIDE_MARGIN)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Walks across any face the point lies beyond; returns where it stops, or NO_TETRAHEDRON
+// when it stopped beside the point (beyond a face towards a visited tetrahedron).
+int DelaunayTetrahedralisation::walk(int slot, int point) {
     if (++visit_mark_ == 0) {
         std::fill(visit_marks_.begin(), visit_marks_.end(), 0);
         visit_mark_ = 1;
@@ -130,22 +175,19 @@ int DelaunayTetrahedralisation::locate(int point) {
         if (next == NO_TETRAHEDRON) break;
         slot = next;
     }
-    // A walk can end against already visited tetrahedra around degenerate configurations;
-    // then the tetrahedron that really contains the point is searched for.
+    last_walk_end_ = slot;
     const DelaunayTetrahedron& end = pool_[static_cast<std::size_t>(slot)];
     for (int face = 0; face < end.n_normals; ++face) {
         const int neighbor = end.neighbors[face];
         if (neighbor == NO_TETRAHEDRON || visit_marks_[static_cast<std::size_t>(neighbor)] != visit_mark_) continue;
-        if (is_beyond_face_in_walk(slot, face, point)) {
-            const int found = search_containing(point);
-            return found == NO_TETRAHEDRON ? slot : found;
-        }
+        if (is_beyond_face_in_walk(slot, face, point)) return NO_TETRAHEDRON;
     }
     return slot;
 }
 
 int DelaunayTetrahedralisation::search_containing(int point) {
     ++statistics_.n_located_by_search;
+    while (!is_live(oldest_number_)) ++oldest_number_;
     for (std::size_t number = static_cast<std::size_t>(oldest_number_); number < slot_of_number_.size(); ++number) {
         const int slot = slot_of_number_[number];
         if (slot < 0 || pool_[static_cast<std::size_t>(slot)].is_flat) continue;
@@ -163,8 +205,7 @@ bool DelaunayTetrahedralisation::is_beyond_face_in_walk(int slot, int face, int 
         ++statistics_.n_double;
         return d > WALK_BAND;
     }
-    ++statistics_.n_decimal;
-    return decide_beyond_in_decimal(slot, face, point);
+    return decide_beyond_near_plane(slot, face, point);
 }
 
 bool DelaunayTetrahedralisation::is_beyond_face_for_convexity(int slot, int face, int point) {
@@ -174,6 +215,25 @@ bool DelaunayTetrahedralisation::is_beyond_face_for_convexity(int slot, int face
     if (d < h - CONVEXITY_BAND || d > h + CONVEXITY_BAND) {
         ++statistics_.n_double;
         return d > h + CONVEXITY_BAND;
+    }
+    return decide_beyond_near_plane(slot, face, point);
+}
+
+// Near the plane the decimal test decides; the certified filter answers for it whenever
+// the answer is beyond doubt.
+bool DelaunayTetrahedralisation::decide_beyond_near_plane(int slot, int face, int point) {
+    const DelaunayTetrahedron& tetrahedron = pool_[static_cast<std::size_t>(slot)];
+    std::array<int, 3> corners{};
+    for (int k = 0, j = 0; k < 4; ++k) {
+        if (k != face) corners[static_cast<std::size_t>(j++)] = tetrahedron.atoms[k];
+    }
+    const auto decided = filter_beyond_face(tetrahedron.normals[face], points_[static_cast<std::size_t>(corners[0])],
+                                            points_[static_cast<std::size_t>(corners[1])],
+                                            points_[static_cast<std::size_t>(corners[2])],
+                                            points_[static_cast<std::size_t>(point)]);
+    if (decided) {
+        ++statistics_.n_filtered;
+        return *decided;
     }
     ++statistics_.n_decimal;
     return decide_beyond_in_decimal(slot, face, point);
@@ -192,6 +252,15 @@ bool DelaunayTetrahedralisation::passes_delaunay_test(int slot, int point) {
     if (s > SPHERE_BAND_HIGH * r2 || !(s > SPHERE_BAND_LOW * r2)) {
         ++statistics_.n_double;
         return s > SPHERE_BAND_HIGH * r2;
+    }
+    const auto& atoms = tetrahedron.atoms;
+    const auto decided = filter_sphere_test(
+        {points_[static_cast<std::size_t>(atoms[0])], points_[static_cast<std::size_t>(atoms[1])],
+         points_[static_cast<std::size_t>(atoms[2])], points_[static_cast<std::size_t>(atoms[3])]},
+        points_[static_cast<std::size_t>(point)], SPHERE_TOLERANCE);
+    if (decided) {
+        ++statistics_.n_filtered;
+        return *decided;
     }
     ++statistics_.n_decimal;
     const auto index = static_cast<std::size_t>(slot);

@@ -20,11 +20,14 @@ inline constexpr std::array<Vec3, 4> OUTER_TETRAHEDRON_VECS{
     Vec3{1000.0, 1000.0, 1000.0}, Vec3{1000.0, -1000.0, -1000.0}, Vec3{-1000.0, 1000.0, -1000.0},
     Vec3{-1000.0, -1000.0, 1000.0}};
 
-// How the geometric decisions were taken: in doubles, or again in decimals near a tie.
+// How the geometric decisions were taken: in doubles outside the tolerance bands; inside
+// them by the certified double filter where it is sure, else in decimals.
 struct PredicateStatistics {
     std::int64_t n_double = 0;
+    std::int64_t n_filtered = 0;
     std::int64_t n_decimal = 0;
-    std::int64_t n_located_by_search = 0;  // walks that stopped outside the point's tetrahedron
+    std::int64_t n_walks_from_oldest = 0;  // point locations the short walk could not settle
+    std::int64_t n_located_by_search = 0;  // walks from the oldest that stopped beside the point
 };
 
 class DelaunayTetrahedralisation {
@@ -48,9 +51,12 @@ private:
     void redirect(int outside, int old_slot, int new_slot);
 
     int locate(int point);
+    int walk(int slot, int point);
+    bool is_clearly_inside(int slot, int point);
     int search_containing(int point);
     bool is_beyond_face_in_walk(int slot, int face, int point);
     bool is_beyond_face_for_convexity(int slot, int face, int point);
+    bool decide_beyond_near_plane(int slot, int face, int point);
     bool decide_beyond_in_decimal(int slot, int face, int point);
     bool passes_delaunay_test(int slot, int point);
     bool passes_convexity_test(int slot, int other_slot, int apex);
@@ -88,7 +94,9 @@ private:
     std::vector<std::uint32_t> visit_marks_;
     std::uint32_t visit_mark_ = 0;
     int oldest_number_ = 0;
+    int last_walk_end_ = 0;
     int n_live_ = 0;
+    int n_flat_live_ = 0;
     std::vector<CascadeFrame> cascade_;
     std::int64_t flips_left_ = 0;
     PredicateStatistics statistics_;
