@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "core/structures/crystal_placement.hpp"
-#include "core/structures/numeric_conventions.hpp"
-#include "core/structures/symmetry_matrix_ops.hpp"
 #include "core/tracing/basic_graph.hpp"
 #include "core/tracing/symmetric_graph.hpp"
+#include "../tests/core/tracing/sodalite_net.hpp"
 
 using namespace morphalyst;
 
@@ -60,34 +59,9 @@ void build_graphene_flake(BondedAtoms& flake) {
     flake.bond_within(1.6);
 }
 
-std::vector<SymmetryMatrix> im3m_operators() {
-    std::vector<SymmetryMatrix> operators;
-    const int permutations[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    for (const double centring : {0.0, 0.5}) {
-        for (const auto& p : permutations) {
-            for (int signs = 0; signs < 8; ++signs) {
-                SymmetryMatrix m{};
-                for (std::size_t row = 0; row < 3; ++row) {
-                    m[row][static_cast<std::size_t>(p[row])] = (signs >> row) & 1 ? -1.0 : 1.0;
-                    m[row][3] = centring;
-                }
-                operators.push_back(m);
-            }
-        }
-    }
-    return operators;
-}
-
 // The T-atom net of sodalite over 3 x 3 x 3 cells of 9 Å, home cell first.
 void build_sodalite_net(BondedAtoms& net) {
-    std::vector<Vec3> sites;
-    for (const SymmetryMatrix& m : im3m_operators()) {
-        Vec3 v = modulo_one(apply_symmetry_matrix({0.0, 0.25, 0.5}, m));
-        for (double& x : v) x = x > 1.0 - 1e-9 ? 0.0 : x;
-        bool known = false;
-        for (const Vec3& s : sites) known = known || get_squared_distance(s, v) < 1e-12;
-        if (!known) sites.push_back(v);
-    }
+    const std::vector<Vec3> sites = morphalyst::testing::sodalite_t_sites();
     for (const int x : {0, -1, 1}) {
         for (const int y : {0, -1, 1}) {
             for (const int z : {0, -1, 1}) {
@@ -125,7 +99,7 @@ static void BM_TraceSodaliteCageInFramework(benchmark::State& state) {
     const CellPlacement placement = get_translation_tuples_and_cell_shift_vector(net.atoms);
     const BoolTriplet infinite = get_infinite_directions(net.atoms);
     const std::vector<Atom*> unique{net.atoms.front()};
-    const std::vector<SymmetryMatrix> operators = im3m_operators();
+    const std::vector<SymmetryMatrix> operators = morphalyst::testing::im3m_operators();
     std::size_t examined = 0, found = 0;
     int candidates = 0;
     for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include "cli/analysis_options.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <cmath>
@@ -7,6 +9,8 @@
 
 #include "core/run/literal_reader.hpp"
 #include "core/run/settings_keys.hpp"
+#include "core/tracing/graph_instruction_getter.hpp"
+#include "core/tracing/graph_tracing_vocabulary.hpp"
 
 namespace morphalyst::cli {
 namespace {
@@ -60,6 +64,60 @@ Value settings_value(const std::string& text) {
     }
 }
 
+std::vector<std::string> split_at(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::stringstream stream(text);
+    std::string piece;
+    while (std::getline(stream, piece, separator)) pieces.push_back(piece);
+    return pieces;
+}
+
+bool is_decimal_integer(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string generic_limits_text(const std::string& base, const std::vector<int>& minima) {
+    if (minima.size() == 1) {
+        return "Generic tracing instructions of type '" + base + "' require one integer >= " +
+               std::to_string(minima[0]) + " in square brackets.";
+    }
+    return "Generic tracing instructions of type '" + base +
+           "' require two integers in square brackets separated by '-'. The first integer >= " +
+           std::to_string(minima[0]) +
+           " equals the degree of rotational symmetry of the traced graph, while the second integer >= " +
+           std::to_string(minima[1]) + " gives the size of the outer rings.";
+}
+
+// Graph tracing names: lower-cased, synonyms followed; a name that is neither an instruction
+// (built-in or from the settings) nor a generic name within its limits is refused.
+std::vector<std::string> tracing_names(const std::string& option, const std::string& text, const RunSettings& s) {
+    const GraphInstructionGetter getter(s.dict_graph_instructions);
+    std::vector<std::string> names;
+    for (std::string piece : split_commas(text)) {
+        for (char& c : piece) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string name = resolve_graph_tracing_synonym(piece);
+        const std::size_t open = name.find('[');
+        const auto minima = DICT_GENERIC_GRAPH_TRACING_MINIMA().find(name.substr(0, open));
+        if (open != std::string::npos && name.back() == ']' && minima != DICT_GENERIC_GRAPH_TRACING_MINIMA().end()) {
+            const std::vector<std::string> numbers = split_at(name.substr(open + 1, name.size() - open - 2), '-');
+            if (numbers.empty() || !std::all_of(numbers.begin(), numbers.end(), is_decimal_integer)) {
+                throw OptionError("Did not recognize tracing instruction '" + piece + "'.");
+            }
+            bool within = numbers.size() == minima->second.size();
+            for (std::size_t k = 0; within && k < numbers.size(); ++k) {
+                within = numbers[k].size() < 5 && std::stoi(numbers[k]) >= minima->second[k];
+            }
+            if (!within) throw OptionError(generic_limits_text(minima->first, minima->second));
+        }
+        if (getter.get_target_dict(name).strategy.empty()) {
+            throw OptionError("Did not recognize tracing instruction '" + piece + "'.");
+        }
+        names.push_back(name);
+    }
+    if (names.empty()) throw OptionError("The option " + option + " needs at least one tracing instruction.");
+    return names;
+}
+
 }  // namespace
 
 void read_settings_file(const std::string& path, RunSettings& settings) {
@@ -101,7 +159,15 @@ const char* const SETTINGS_OPTIONS_HELP =
     "  --delta-max X           discard fits above this delta (default 100)\n"
     "  --tax X                 variable tax per degree of freedom (default 1.5)\n"
     "  --csm                   report S = delta^2/100 instead of delta\n"
-    "  --only-best             show only the fit with the lowest taxed delta\n";
+    "  --only-best             show only the fit with the lowest taxed delta\n"
+    "  --molecules             join bonded central atoms into molecules or framework excerpts\n"
+    "                          instead of coordination environments (not with the gap or\n"
+    "                          fixed_number connectivity)\n"
+    "  --select NAMES          molecules: keep only the traced clusters (e.g. fullerenes,\n"
+    "                          ring[6]), comma-separated; with ligands, keep only the shells\n"
+    "                          they match\n"
+    "  --reduce NAMES          replace each traced cluster by one substituent atom\n"
+    "  --block NAMES           never select the traced clusters; reject the shells they match\n";
 
 CriteriaRecord parse_criteria(const std::string& text) {
     CriteriaRecord criteria;
@@ -167,6 +233,14 @@ bool apply_settings_option(const std::vector<std::string>& args, std::size_t& i,
         s.fit_metric = "csm";
     } else if (option == "--only-best") {
         s.output_only_best_model = true;
+    } else if (option == "--molecules") {
+        s.create_molecules = true;
+    } else if (option == "--select") {
+        s.dict_graph_tracing_keys.select = tracing_names(option, value_of(args, i), s);
+    } else if (option == "--reduce") {
+        s.dict_graph_tracing_keys.reduce = tracing_names(option, value_of(args, i), s);
+    } else if (option == "--block") {
+        s.dict_graph_tracing_keys.block = tracing_names(option, value_of(args, i), s);
     } else {
         return false;
     }

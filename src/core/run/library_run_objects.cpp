@@ -6,6 +6,7 @@
 #include "core/output/arrangement_report_data.hpp"
 #include "core/output/fit_report_data.hpp"
 #include "core/structures/coordination_environments.hpp"
+#include "core/structures/molecule_arrangements.hpp"
 
 namespace morphalyst {
 
@@ -115,7 +116,12 @@ void RunStructure::create_coordination_environments() {
 }
 
 void RunStructure::create_molecules() {
-    throw std::logic_error("Joining central atoms into molecules is not available in this build of Morphalyst.");
+    arrangements.clear();
+    generate_molecule_records(structure, [&](MoleculeRecord molecule) {
+        arrangements.push_back(std::make_unique<RunArrangement>(std::make_unique<AtomArrangement>(
+            context, structure.dict_structure, std::move(molecule.record), std::move(molecule.owned))));
+        return true;
+    });
 }
 
 std::vector<ArrangementView*> RunStructure::arrangement_objects() const {

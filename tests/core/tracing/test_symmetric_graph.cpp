@@ -11,6 +11,7 @@
 #include "core/structures/numeric_conventions.hpp"
 #include "core/tracing/graph_tracing_errors.hpp"
 #include "core/tracing/vertex_graph.hpp"
+#include "sodalite_net.hpp"
 #include "tracing_fixtures.hpp"
 
 using namespace morphalyst;
@@ -107,49 +108,10 @@ AtomGraph octahedron_on_threefold_axis() {
     return g;
 }
 
-// The 96 operators of Im-3m: every signed permutation of the axes, with and without the body
-// centring.
-std::vector<SymmetryMatrix> im3m_operators() {
-    std::vector<SymmetryMatrix> operators;
-    const int permutations[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    for (const double centring : {0.0, 0.5}) {
-        for (const auto& p : permutations) {
-            for (int signs = 0; signs < 8; ++signs) {
-                SymmetryMatrix m{};
-                for (std::size_t row = 0; row < 3; ++row) {
-                    m[row][static_cast<std::size_t>(p[row])] = (signs >> row) & 1 ? -1.0 : 1.0;
-                    m[row][3] = centring;
-                }
-                operators.push_back(m);
-            }
-        }
-    }
-    return operators;
-}
-
-// The four-connected net of sodalite (T atoms only, cell edge 9 Å): one site, its 12 images in
-// the cell the permutations of (0, +-1/4, +-1/2) modulo 1, repeated over cells -1..1 along
-// every axis (home cell first), bonded at the cage edge of 0.354 a.
+// The four-connected net of sodalite (T atoms only, cell edge 9 A) repeated over cells -1..1
+// along every axis (home cell first), bonded at the cage edge of 0.354 a.
 AtomGraph sodalite_net() {
-    std::vector<Vec3> sites;
-    const auto add_unique = [&](Vec3 v) {
-        v = modulo_one(v);
-        for (double& x : v) x = x > 1.0 - 1e-9 ? 0.0 : x;
-        for (const Vec3& s : sites) {
-            if (get_squared_distance(s, v) < 1e-12) return;
-        }
-        sites.push_back(v);
-    };
-    for (const double b : {0.25, -0.25}) {
-        for (const double c : {0.5, -0.5}) {
-            add_unique({0.0, b, c});
-            add_unique({0.0, c, b});
-            add_unique({b, 0.0, c});
-            add_unique({c, 0.0, b});
-            add_unique({b, c, 0.0});
-            add_unique({c, b, 0.0});
-        }
-    }
+    const std::vector<Vec3> sites = morphalyst::testing::sodalite_t_sites();
     AtomGraph g;
     const int cells[] = {0, -1, 1};
     for (const int x : cells) {
@@ -178,7 +140,7 @@ TEST(SymmetricGraph, FindsTheCagesOfASodaliteFramework) {
     ASSERT_EQ(g.atoms().size(), 12u * 27u);
     const CellPlacement placement = get_translation_tuples_and_cell_shift_vector(g.atoms());
     SymmetricGraph graph(g.atoms(), first_of_each_name(g.atoms()), "sodalite_cage", ZERO_INSTRUCTION_GETTER(),
-                         im3m_operators(), placement.translation_tuples, placement.cell_shift_vector,
+                         morphalyst::testing::im3m_operators(), placement.translation_tuples, placement.cell_shift_vector,
                          cubic_matrix(9.0), cubic_matrix(1.0 / 9.0), get_infinite_directions(g.atoms()));
     const auto& cages = graph.get_seed_clusters("sodalite_cage");
     ASSERT_EQ(cages.size(), 1u);
