@@ -86,14 +86,20 @@ bool generate_contiguous_atoms(Structure& structure, StructureTracingState& stat
                                const ContiguousAtomsVisitor& visitor) {
     const MoleculeGrower grow = get_molecule_grower(structure.dict_process.connectivity);
     const std::size_t atom_limit = MAX_ATOMS_PER_UNIT_CELL_ATOM * structure.atoms_in_unit_cell.size();
+    // In a crystal atoms of one name are images of each other and one group covers them all;
+    // in a molecule file every atom counts for itself.
+    const bool is_crystal = !structure.symmetry_matrices.empty();
     std::unordered_set<std::string> covered_names;
+    std::unordered_set<const Atom*> covered_atoms;
     // A copy: growing may not change the list, but reduction adds unique atoms elsewhere.
     const std::vector<Atom*> nuclei = structure.unique_central_atoms;
     for (Atom* nucleus : nuclei) {
-        if (covered_names.contains(nucleus->name)) continue;
+        if (is_crystal ? covered_names.contains(nucleus->name) : covered_atoms.contains(nucleus)) continue;
         ContiguousAtoms group;
         while (true) {
             group.atoms = grow(structure, *nucleus);
+            // Without a cell (a molecule file) nothing repeats and there is no block to grow.
+            if (!is_crystal) break;
             group.infinite_directions = get_infinite_directions(group.atoms);
             const TranslationTuples expanded =
                 structure.get_expanded_translation_tuples(group.atoms, group.infinite_directions);
@@ -105,7 +111,10 @@ bool generate_contiguous_atoms(Structure& structure, StructureTracingState& stat
 
         group.placement = get_translation_tuples_and_cell_shift_vector(group.atoms);
         group.unique_atoms = first_of_each_name(group.atoms);
-        for (const Atom* atom : group.atoms) covered_names.insert(atom->name);
+        for (const Atom* atom : group.atoms) {
+            covered_names.insert(atom->name);
+            covered_atoms.insert(atom);
+        }
 
         for (const std::string& name : structure.reduction_keys) {
             ReducedAtoms reduced = reduce_clusters(structure, std::move(group.atoms), std::move(group.unique_atoms),

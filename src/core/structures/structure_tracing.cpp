@@ -58,9 +58,14 @@ void link_substituent(Atom& substituent, const Cluster& cluster, Original origin
         // A copy of the list: linking adds to the neighbours' lists, never to this one.
         const std::vector<Atom*> bonded = atom->neighbors;
         for (Atom* neighbor : bonded) {
-            if (!substituents_of.contains(neighbor) && !substituents.contains(neighbor)) {
-                substituent.add_neighbor(*neighbor);
+            if (substituents_of.contains(neighbor)) continue;
+            if (substituents.contains(neighbor)) {
+                // A cluster reduced before, bonded to this one (not sharing atoms): its substituent
+                // stood in for the bond partner, so the two substituents are bonded, once.
+                if (neighbor != &substituent && !are_adjacent(substituent, *neighbor)) substituent.add_neighbor(*neighbor);
+                continue;
             }
+            substituent.add_neighbor(*neighbor);
         }
     }
 }
@@ -81,7 +86,9 @@ std::unique_ptr<BasicGraph> get_graph(Structure& structure, const std::vector<At
         return make_empty_graph();
     };
     try {
-        if (!with_symmetry) {
+        // Without symmetry operators (a molecule file) atoms of one name are no images of each
+        // other: every atom counts for itself.
+        if (!with_symmetry || structure.symmetry_matrices.empty()) {
             return std::make_unique<BasicGraph>(atoms, instruction_name, structure.graph_instruction_getter,
                                                 structure.matrix_to_cart, structure.matrix_to_fract);
         }
@@ -117,12 +124,17 @@ ReducedAtoms reduce_clusters(Structure& structure, std::vector<Atom*> atoms, std
                              const CellPlacement& placement, const std::string& instruction_name,
                              const BoolTriplet& infinite_directions) {
     const auto graph = get_graph(structure, atoms, unique_atoms, instruction_name, placement, infinite_directions);
+    const bool has_symmetry = !structure.symmetry_matrices.empty();
     std::unordered_set<std::string> names_to_remove;
+    std::unordered_set<const Atom*> atoms_to_remove;
     std::unordered_map<Atom*, std::vector<Atom*>> substituents_of;
     std::unordered_set<const Atom*> substituents;
     const auto itself = [](Atom* atom) { return atom; };
     for (Cluster* seed : graph->get_seed_clusters(instruction_name)) {
-        for (const Atom* atom : seed->atom_objects) names_to_remove.insert(atom->name);
+        for (const Atom* atom : seed->atom_objects) {
+            if (has_symmetry) names_to_remove.insert(atom->name);
+            atoms_to_remove.insert(atom);
+        }
         const std::string name = substituent_name(structure.reduced_cluster_count, *seed);
         for (Cluster* cluster : graph->generate_equivalent_clusters(*seed)) {
             Atom& substituent = structure.create_atom(name, "Sub", cluster->vec_fract, cluster->vec_cart,
@@ -131,12 +143,16 @@ ReducedAtoms reduce_clusters(Structure& structure, std::vector<Atom*> atoms, std
             substituents.insert(&substituent);
             // Every substituent inside the home cell may start later searches; the position key
             // keeps a centroid on a cell face (an inversion centre at the origin) inside.
-            if (is_strictly_in_unit_cell(quantize(cluster->vec_fract))) unique_atoms.push_back(&substituent);
+            if (!has_symmetry || is_strictly_in_unit_cell(quantize(cluster->vec_fract))) {
+                unique_atoms.push_back(&substituent);
+            }
             link_substituent(substituent, *cluster, itself, substituents_of, substituents);
         }
         ++structure.reduced_cluster_count;
     }
-    const auto removed = [&](const Atom* atom) { return names_to_remove.contains(atom->name); };
+    const auto removed = [&](const Atom* atom) {
+        return names_to_remove.contains(atom->name) || atoms_to_remove.contains(atom);
+    };
     std::erase_if(atoms, removed);
     std::erase_if(unique_atoms, removed);
     return {std::move(atoms), std::move(unique_atoms)};

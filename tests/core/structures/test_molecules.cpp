@@ -281,3 +281,35 @@ TEST(Molecules, VoronoiPolyhedronOfAMoleculeIsItsShareOfTheCell) {
         EXPECT_LT(static_cast<std::size_t>(v), record.voronoi_atoms.size());
     }
 }
+
+TEST(Molecules, MoleculeFileIsTracedWithoutSymmetry) {
+    // Every atom of the file is named "C": in a file without operators that makes no images.
+    const struct {
+        std::vector<std::string> select, reduce;
+        std::size_t n_records, n_atoms;
+    } cases[] = {
+        {{"fullerenes"}, {}, 1, 60},
+        {{"ring[6]"}, {}, 20, 6},
+        {{"ring[5]"}, {}, 12, 5},
+        {{}, {"ring[5]"}, 1, 12},  // the twelve pentagons reduced: an icosahedron of substituents
+    };
+    for (const auto& c : cases) {
+        RunSettings settings = molecule_settings();
+        settings.dict_graph_tracing_keys.select = c.select;
+        settings.dict_graph_tracing_keys.reduce = c.reduce;
+        Built built = build("C60_buckminsterfullerene.xyz", settings);
+        const auto records = records_of(*built.structure);
+        ASSERT_EQ(records.size(), c.n_records);
+        for (const MoleculeRecord& record : records) EXPECT_EQ(record.record.central_atoms.size(), c.n_atoms);
+    }
+    RunSettings settings = molecule_settings();
+    settings.dict_graph_tracing_keys.reduce = {"ring[5]"};
+    Built built = build("C60_buckminsterfullerene.xyz", settings);
+    const auto records = records_of(*built.structure);
+    ASSERT_EQ(records.size(), 1u);
+    for (const Atom* atom : records[0].record.central_atoms) {
+        EXPECT_EQ(atom->element, "Sub");
+        EXPECT_TRUE(atom->name.ends_with("_C5")) << atom->name;
+        EXPECT_EQ(atom->neighbors.size(), 5u) << atom->name;
+    }
+}
