@@ -22,7 +22,7 @@ double number_after(const std::string& text, const std::string& anchor, const st
 
 TEST(CommandAnalyseMolecules, FullereneCageIsSelectedAndFitted) {
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"analyse", "--json", "--molecules", "--central", "C", "--no-ligands", "--select", "fullerenes",
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--json", "--molecules", "--central", "C", "--no-ligands", "--select", "fullerenes",
                        data("C60_buckminsterfullerene.xyz")},
                       out, err),
               0)
@@ -52,7 +52,7 @@ TEST(CommandAnalyseMolecules, TracingNamesAreCheckedAndSynonymsFollowed) {
     for (const auto& c : cases) {
         std::ostringstream out, err;
         // A structure with no carbon: every accepted option runs and finds nothing to fit.
-        EXPECT_EQ(run_cli({"analyse", "--molecules", "--central", "Na", c.option, c.names, data("NaCl_rocksalt.cif")},
+        EXPECT_EQ(run_cli({"analyse", "--no-output", "--molecules", "--central", "Na", c.option, c.names, data("NaCl_rocksalt.cif")},
                           out, err),
                   c.status)
             << c.names << ": " << err.str();
@@ -60,7 +60,7 @@ TEST(CommandAnalyseMolecules, TracingNamesAreCheckedAndSynonymsFollowed) {
     }
 
     std::ostringstream help, help_err;
-    ASSERT_EQ(run_cli({"analyse", "--help"}, help, help_err), 0);
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--help"}, help, help_err), 0);
     for (const char* option : {"--molecules", "--select NAMES", "--reduce NAMES", "--block NAMES"}) {
         EXPECT_NE(help.str().find(option), std::string::npos) << option;
     }
@@ -68,7 +68,7 @@ TEST(CommandAnalyseMolecules, TracingNamesAreCheckedAndSynonymsFollowed) {
 
 TEST(CommandAnalyseMolecules, GapConnectivityCannotJoinMolecules) {
     std::ostringstream out, err;
-    EXPECT_EQ(run_cli({"analyse", "--molecules", "--connectivity", "gap", data("benzene_Pbca.cif")}, out, err), 1);
+    EXPECT_EQ(run_cli({"analyse", "--no-output", "--molecules", "--connectivity", "gap", data("benzene_Pbca.cif")}, out, err), 1);
     EXPECT_NE(out.str().find("connectivity 'gap'"), std::string::npos) << out.str();
 }
 
