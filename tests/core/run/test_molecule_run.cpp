@@ -1,0 +1,79 @@
+// Molecule runs through the driver: molecules and their sections become arrangements that are
+// fitted, counted, warned about and written like coordination environments.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../output/output_test_folder.hpp"
+#include "core/run/main_process.hpp"
+#include "core/structures/input_file_parser.hpp"
+
+using namespace morphalyst;
+using namespace morphalyst::testing;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+RunSettings molecule_run(const TemporaryFolder& folder, const std::string& filename) {
+    fs::copy_file(fs::path(MORPHALYST_TEST_DATA) / filename, folder.path() / filename);
+    RunSettings settings = DICT_INPUT_DEFAULT();
+    settings.input_dir = folder.text();
+    settings.input_filenames = {filename};
+    settings.dict_input_file_data = {
+        {filename, InputFileParser(filename, (folder.path() / filename).string()).get_file_data()}};
+    settings.fit_central_atoms = true;
+    settings.fit_ligands = false;
+    settings.fit_voronoi = false;
+    settings.create_molecules = true;
+    settings.connectivity = "radii";
+    return settings;
+}
+
+}  // namespace
+
+TEST(MoleculeRun, FullereneOfACrystalIsSelectedFittedAndWritten) {
+    const TemporaryFolder folder;
+    RunSettings settings = molecule_run(folder, "C60_fullerene_Fm-3.cif");
+    settings.dict_graph_tracing_keys.select = {"fullerenes"};
+    settings.central_atom_criteria.or_criteria = std::vector<std::string>{"C"};
+    MainProcess process(settings);
+    process.run();
+    process.write_output_files();
+
+    ASSERT_EQ(process.n_arrangements, 1);
+    const ArrangementView* molecule = process.structures.at(0)->arrangement_objects().at(0);
+    EXPECT_EQ(molecule->key().identifier, "Mol_C60");
+    std::vector<std::string> fitted;
+    for (const FitView* fit : molecule->model_objects()) fitted.push_back(fit->name());
+    EXPECT_NE(std::find(fitted.begin(), fitted.end(), "truncated_icosahedron[archimedean]"), fitted.end());
+
+    const fs::path output = folder.path() / "morphalyst_output";
+    EXPECT_TRUE(fs::exists(output / "morphalyst_report.log"));
+    bool has_report = false;
+    for (const auto& entry : fs::directory_iterator(output)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("Mol_C60") == std::string::npos || !name.ends_with(".out")) continue;
+        has_report = true;
+        EXPECT_NE(read_file(entry.path()).find("create_molecules: True"), std::string::npos) << name;
+    }
+    EXPECT_TRUE(has_report);
+}
+
+TEST(MoleculeRun, TracingOverloadIsACompiledWarning) {
+    const TemporaryFolder folder;
+    RunSettings settings = molecule_run(folder, "sodalite_T_net_Im-3m.cif");
+    settings.dict_atomic_radii = {{"Si", 6.0}};
+    settings.dict_graph_tracing_keys.select = {"ring[6]"};
+    MainProcess process(settings);
+    process.run();
+    process.compile_warnings();
+    EXPECT_EQ(process.n_arrangements, 0);
+    ASSERT_EQ(process.dict_warnings.details(WarningKey::graph_overload).size(), 1u);
+    EXPECT_NE(process.dict_warnings.details(WarningKey::graph_overload)[0].find("| composition: Si"),
+              std::string::npos);
+}
