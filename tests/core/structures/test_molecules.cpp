@@ -313,3 +313,21 @@ TEST(Molecules, MoleculeFileIsTracedWithoutSymmetry) {
         EXPECT_EQ(atom->neighbors.size(), 5u) << atom->name;
     }
 }
+
+TEST(Molecules, VoronoiFacesJoinMoleculesAboveTheThreshold) {
+    // Every shared face joins all atoms into one framework (the whole block of 27 cells of four
+    // molecules); only the large faces of the bonds inside a molecule keep it on its own.
+    const struct {
+        double omega_min;
+        const char* composition;
+    } cases[] = {{0.0, "C648H648"}, {120.0, "C6H6"}};
+    for (const auto& c : cases) {
+        RunSettings settings = molecule_settings();
+        settings.connectivity = "voronoi";
+        settings.omega_min = c.omega_min;
+        Built built = build("benzene_Pbca.cif", settings);
+        const auto records = records_of(*built.structure);
+        ASSERT_EQ(records.size(), 1u) << c.omega_min;
+        EXPECT_EQ(get_composition_of_atoms(records[0].record.central_atoms), c.composition) << c.omega_min;
+    }
+}
