@@ -52,6 +52,10 @@ BENCHMARK_CAPTURE(BM_AnalyseStructure, rock_salt_distance, std::string("NaCl_roc
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyseStructure, perovskite_gap, std::string("CaTiO3_cubic_perovskite.cif"), std::string("gap"))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnalyseStructure, bcc_iron_voronoi, std::string("Fe_bcc_alpha.cif"), std::string("voronoi"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnalyseStructure, sphalerite_gap, std::string("ZnS_sphalerite_ideal_P1.cif"), std::string("gap"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalyseStructure, nickel_arsenide_distance, std::string("NiAs_ideal_P1.cif"),
                   std::string("distance"))
     ->Unit(benchmark::kMillisecond);

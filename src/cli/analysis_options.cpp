@@ -148,13 +148,16 @@ const char* const SETTINGS_OPTIONS_HELP =
     "  --central CRITERIA      central atoms: elements, labels or wildcards, comma-separated;\n"
     "                          !X must match, -X must not match\n"
     "  --ligands CRITERIA      ligand atoms, in the same form\n"
-    "  --connectivity KIND     radii (default), distance, gap or fixed_number\n"
+    "  --connectivity KIND     radii (default), distance, voronoi, gap or fixed_number\n"
     "  --d-min X, --d-max X    distance window in angstrom (distance, fixed_number)\n"
+    "  --omega-min X           smallest solid angle of a shared Voronoi face that bonds, in\n"
+    "                          degrees of solid angle (the full sphere is 720; voronoi)\n"
     "  --gap-ratio X           gap threshold as a fraction of the shortest distance (gap)\n"
     "  --n-ligands N           number of ligands (fixed_number)\n"
     "  --spheres N[,N...]      coordination spheres that form ligand sets (default 1)\n"
     "  --no-central            do not fit the central atoms\n"
     "  --no-ligands            do not fit the ligands\n"
+    "  --voronoi               also fit the vertices of the central atom's Voronoi polyhedron\n"
     "  --models CRITERIA       model keywords (names, point groups, tags, synonyms)\n"
     "  --delta-max X           discard fits above this delta (default 100)\n"
     "  --tax X                 variable tax per degree of freedom (default 1.5)\n"
@@ -197,14 +200,17 @@ bool apply_settings_option(const std::vector<std::string>& args, std::size_t& i,
         s.ligand_atom_criteria = parse_criteria(value_of(args, i));
     } else if (option == "--connectivity") {
         const std::string& kind = value_of(args, i);
-        if (kind != "radii" && kind != "distance" && kind != "gap" && kind != "fixed_number") {
-            throw OptionError("The connectivity must be radii, distance, gap or fixed_number, not '" + kind + "'.");
+        if (kind != "radii" && kind != "distance" && kind != "voronoi" && kind != "gap" && kind != "fixed_number") {
+            throw OptionError("The connectivity must be radii, distance, voronoi, gap or fixed_number, not '" + kind +
+                              "'.");
         }
         s.connectivity = kind;
     } else if (option == "--d-min") {
         s.d_min = non_negative(option, value_of(args, i));
     } else if (option == "--d-max") {
         s.d_max = non_negative(option, value_of(args, i));
+    } else if (option == "--omega-min") {
+        s.omega_min = non_negative(option, value_of(args, i));
     } else if (option == "--gap-ratio") {
         s.gap_ratio = non_negative(option, value_of(args, i));
     } else if (option == "--n-ligands") {
@@ -223,6 +229,8 @@ bool apply_settings_option(const std::vector<std::string>& args, std::size_t& i,
         s.fit_central_atoms = false;
     } else if (option == "--no-ligands") {
         s.fit_ligands = false;
+    } else if (option == "--voronoi") {
+        s.fit_voronoi = true;
     } else if (option == "--models") {
         s.model_criteria = parse_criteria(value_of(args, i));
     } else if (option == "--delta-max") {

@@ -32,7 +32,8 @@ std::string replace_suffix(std::string name, const std::string& from, const std:
 }  // namespace
 
 AtomArrangement::AtomArrangement(const ArrangementContext& context, const StructureRecord& structure,
-                                 ArrangementRecord record, std::shared_ptr<const std::deque<Atom>> owned_atoms)
+                                 ArrangementRecord record,
+                                 std::vector<std::shared_ptr<const std::deque<Atom>>> owned_atoms)
     : dict_arrangement(std::move(record)),
       context_(&context),
       owned_atoms_(std::move(owned_atoms)),

@@ -27,7 +27,7 @@
 #include "core/models/tree_node.hpp"
 #include "core/run/arrangement_key.hpp"
 #include "core/run/arrangement_record.hpp"
-#include "core/structures/structure_record.hpp"
+#include "core/run/structure_record.hpp"
 #include "core/run/warnings.hpp"
 #include "core/structures/atom.hpp"
 #include "library/model_tables.hpp"
@@ -66,7 +66,7 @@ public:
     // owned_atoms keeps atoms made for this arrangement alone (ligand copies, Voronoi
     // vertices) alive; the record's other atoms belong to the structure.
     AtomArrangement(const ArrangementContext& context, const StructureRecord& structure, ArrangementRecord record,
-                    std::shared_ptr<const std::deque<Atom>> owned_atoms = nullptr);
+                    std::vector<std::shared_ptr<const std::deque<Atom>>> owned_atoms = {});
     AtomArrangement(const AtomArrangement&) = delete;
     AtomArrangement& operator=(const AtomArrangement&) = delete;
 
@@ -145,7 +145,7 @@ private:
     void update_dict_arrangement();
 
     const ArrangementContext* context_;
-    std::shared_ptr<const std::deque<Atom>> owned_atoms_;
+    std::vector<std::shared_ptr<const std::deque<Atom>>> owned_atoms_;
     const StructureRecord* structure_;
     FitEnvironment environment_;
     std::deque<ModelFit> fit_storage_;  // every accepted fit, at a stable address

@@ -93,26 +93,10 @@ RunStructure::RunStructure(const RunSettings& settings, const std::string& filen
 
 void RunStructure::create_coordination_environments() {
     arrangements.clear();
-    connect_atoms(structure);
-    const SphereGenerator generator = get_coordination_sphere_generator(structure.dict_process.connectivity);
-    for (const Atom* central : structure.unique_central_atoms) {
-        ArrangementRecord record = DICT_ARRANGEMENT_RAW_DEFAULT();
-        record.central_atoms = {central};
-        const auto add = [&](ArrangementRecord arrangement_record, std::shared_ptr<const std::deque<Atom>> owned) {
-            arrangements.push_back(std::make_unique<RunArrangement>(std::make_unique<AtomArrangement>(
-                context, structure.dict_structure, std::move(arrangement_record), std::move(owned))));
-        };
-        if (!structure.dict_process.fit_ligands) {
-            add(record, nullptr);
-            continue;
-        }
-        generator(structure, *central, [&](LigandSet ligands) {
-            ArrangementRecord with_ligands = record;
-            with_ligands.ligand_atoms = std::move(ligands.ligands);
-            add(std::move(with_ligands), std::move(ligands.owned));
-            return true;
-        });
-    }
+    morphalyst::create_coordination_environments(structure, tracing_state, [&](RawCoordinationEnvironment raw) {
+        arrangements.push_back(std::make_unique<RunArrangement>(std::make_unique<AtomArrangement>(
+            context, structure.dict_structure, std::move(raw.record), std::move(raw.owned_atoms))));
+    });
 }
 
 void RunStructure::create_molecules() {

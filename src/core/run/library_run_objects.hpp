@@ -15,6 +15,7 @@
 #include "core/run/run_objects.hpp"
 #include "core/run/run_settings.hpp"
 #include "core/structures/structure.hpp"
+#include "core/structures/structure_tracing.hpp"
 
 namespace morphalyst {
 
@@ -71,6 +72,7 @@ public:
     const std::vector<Warning>& warnings() const override { return structure.warnings; }
 
     Structure structure;
+    StructureTracingState tracing_state;  // ligand copies and substituents live as long as the structure
     ArrangementContext context;
     std::vector<std::unique_ptr<RunArrangement>> arrangements;
 };

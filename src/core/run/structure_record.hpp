@@ -3,7 +3,6 @@
 // symmetry are known, read by its arrangements and fits.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/structures/crystal_placement.hpp"
@@ -14,8 +13,8 @@ namespace morphalyst {
 
 struct StructureRecord {
     std::string filename = "bla.bla";          // as listed in input_filenames
-    std::string abbreviated_filename = "bla";  // without a trailing ".cif" or ".xyz"
-    std::string file_ending = ".bla";          // ".cif", ".xyz" or ""
+    std::string abbreviated_filename = "bla";  // without its ending: "A.cif" gives "A", "C.res" stays
+    std::string file_ending = ".bla";          // ".cif" or ".xyz" as the reader knows them, or ""
     bool is_racemic = false;                   // improper operations: both hands occur
     Vec3 custom_axis = ZERO_VEC;               // unit Cartesian axis, or zero without one
     Mat3 matrix_to_fract = IDENTITY_MATRIX;
@@ -29,10 +28,5 @@ struct StructureRecord {
 
 // The record of placeholder objects and of previews of single models.
 const StructureRecord& DICT_STRUCTURE_DEFAULT();
-
-// "A.cif" gives "A", "B.xyz" gives "B"; any other ending stays: "C.res" gives "C.res".
-std::string abbreviate_filename(std::string_view filename);
-// ".cif", ".xyz", or "" for any other name.
-std::string get_file_ending(std::string_view filename);
 
 }  // namespace morphalyst

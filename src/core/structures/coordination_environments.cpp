@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <numbers>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/geometry/voronoi_atoms.hpp"
+#include "core/structures/cell_transformation.hpp"
 #include "core/structures/vector_ops.hpp"
 
 namespace morphalyst {
@@ -38,7 +41,68 @@ int largest_target(const std::vector<int>& targets) {
     return targets.empty() ? 0 : *std::max_element(targets.begin(), targets.end());
 }
 
+// A face between cospherical atoms (every cube of a cubic lattice has them along its
+// diagonals) has all its vertices at one point: its solid angle is zero up to rounding.
+constexpr double SOLID_ANGLE_OF_NO_FACE = 1e-9;
+
+void connect_atoms_by_voronoi(Structure& structure) {
+    const double threshold = get_voronoi_bond_threshold(structure.dict_process.omega_min);
+    std::unordered_map<int, Atom*> atom_of_index;
+    atom_of_index.reserve(structure.atoms.size());
+    for (Atom* atom : structure.atoms) atom_of_index.emplace(atom->index, atom);
+    for (const VoronoiFace& face : structure.voronoi_diagram.voronoi_faces()) {
+        if (!is_voronoi_bond(face, threshold)) continue;
+        const auto first = atom_of_index.find(face.axis_atoms[0].index);
+        const auto second = atom_of_index.find(face.axis_atoms[1].index);
+        if (first == atom_of_index.end() || second == atom_of_index.end()) continue;
+        first->second->add_neighbor(*second->second);
+    }
+}
+
+// Copies of the atoms around the central atom, bonded as the originals among themselves,
+// with every "reduce" instruction applied; returns the central atom's copy.
+Atom* reduce_ligands_around(Structure& structure, StructureTracingState& state, const Atom& central_atom) {
+    std::vector<const Atom*> originals;
+    structure.subdivision_all_atoms.visit_neighborhood(central_atom.vec_cart, structure.buffer_atom_generation,
+                                                       [&](const Atom* atom) { originals.push_back(atom); });
+    if (std::find(originals.begin(), originals.end(), &central_atom) == originals.end()) {
+        originals.push_back(&central_atom);
+    }
+    std::unordered_map<const Atom*, Atom*> copy_of;
+    std::vector<Atom*> atoms;
+    atoms.reserve(originals.size());
+    for (const Atom* original : originals) {
+        Atom& copy = state.atom_copies.emplace_back();
+        copy.index = original->index;
+        copy.name = original->name;
+        copy.element = original->element;
+        copy.vec_cart = original->vec_cart;
+        copy.vec_fract = original->vec_fract;
+        copy.radius = original->radius;
+        copy_of.emplace(original, &copy);
+        atoms.push_back(&copy);
+    }
+    for (const Atom* original : originals) {
+        Atom* copy = copy_of.at(original);
+        for (const Atom* neighbor : original->neighbors) {
+            if (const auto found = copy_of.find(neighbor); found != copy_of.end()) copy->neighbors.push_back(found->second);
+        }
+    }
+    Atom* start = copy_of.at(&central_atom);
+    for (const std::string& key : structure.reduction_keys) {
+        atoms = reduce_ligand_clusters(structure, state, atoms, key, start);
+    }
+    return start;
+}
+
 }  // namespace
+
+double get_voronoi_bond_threshold(double omega_min) { return std::numbers::pi * omega_min / 180.0; }
+
+bool is_voronoi_bond(const VoronoiFace& face, double threshold) {
+    // NaN measures (a face through a flat tetrahedron) fail both comparisons.
+    return face.solid_angle >= threshold && face.solid_angle > SOLID_ANGLE_OF_NO_FACE;
+}
 
 bool check_and_condition(const std::vector<const Atom*>& atoms, const std::vector<std::set<std::string>>& and_criteria) {
     for (const std::set<std::string>& keys : and_criteria) {
@@ -55,8 +119,12 @@ bool check_and_condition(const std::vector<const Atom*>& atoms, const std::vecto
 void connect_atoms(Structure& structure) {
     const RunSettings& settings = structure.dict_process;
     const std::string& connectivity = settings.connectivity;
-    if (connectivity != "radii" && connectivity != "distance") return;
+    if (connectivity != "radii" && connectivity != "distance" && connectivity != "voronoi") return;
     for (Atom* atom : structure.atoms) atom->neighbors.clear();
+    if (connectivity == "voronoi") {
+        connect_atoms_by_voronoi(structure);
+        return;
+    }
     if (connectivity == "radii") {
         double r_max = 0.0;
         for (const Atom* atom : structure.unique_atoms) r_max = std::max(r_max, atom->radius);
@@ -121,10 +189,17 @@ bool generate_concentric_ligand_shells(const Structure& structure, const std::ve
     }
 }
 
-bool generate_coordination_spheres(const Structure& structure, const Atom& central_atom,
+bool generate_coordination_spheres(Structure& structure, StructureTracingState& state, const Atom& central_atom,
                                    const LigandSetVisitor& visitor) {
-    // Ligand graphs are accepted as they are until clusters can be traced and reduced.
-    return generate_concentric_ligand_shells(structure, {&central_atom}, visitor);
+    const Atom* start = structure.reduction_keys.empty() ? &central_atom
+                                                         : reduce_ligands_around(structure, state, central_atom);
+    return generate_concentric_ligand_shells(structure, {start}, [&](LigandSet set) {
+        std::vector<Atom*> shell;
+        shell.reserve(set.owned->size());
+        for (Atom& atom : *set.owned) shell.push_back(&atom);
+        if (!check_ligand_graph(structure, shell)) return true;
+        return visitor(std::move(set));
+    });
 }
 
 bool generate_coordination_spheres_by_gap(const Structure& structure, const Atom& central_atom,
@@ -170,10 +245,76 @@ bool generate_coordination_spheres_by_fixed_number(const Structure& structure, c
     return visitor(std::move(set));
 }
 
-SphereGenerator get_coordination_sphere_generator(const std::string& connectivity) {
-    if (connectivity == "gap") return &generate_coordination_spheres_by_gap;
-    if (connectivity == "fixed_number") return &generate_coordination_spheres_by_fixed_number;
-    return &generate_coordination_spheres;
+SphereGenerator get_coordination_sphere_generator(Structure& structure, StructureTracingState& state) {
+    const std::string& connectivity = structure.dict_process.connectivity;
+    if (connectivity == "gap") {
+        return [&structure](const Atom& centre, const LigandSetVisitor& visitor) {
+            return generate_coordination_spheres_by_gap(structure, centre, visitor);
+        };
+    }
+    if (connectivity == "fixed_number") {
+        return [&structure](const Atom& centre, const LigandSetVisitor& visitor) {
+            return generate_coordination_spheres_by_fixed_number(structure, centre, visitor);
+        };
+    }
+    return [&structure, &state](const Atom& centre, const LigandSetVisitor& visitor) {
+        return generate_coordination_spheres(structure, state, centre, visitor);
+    };
+}
+
+std::shared_ptr<const std::deque<Atom>> make_voronoi_atoms(const std::vector<Vec3>& vertices,
+                                                           const Mat3& matrix_to_fract) {
+    auto atoms = std::make_shared<std::deque<Atom>>();
+    for (std::size_t c = 0; c < vertices.size(); ++c) {
+        Atom& atom = atoms->emplace_back();
+        atom.index = static_cast<int>(c);
+        atom.name = "Vor" + std::to_string(c + 1);
+        atom.element = "Vor";
+        atom.vec_cart = vertices[c];
+        atom.vec_fract = coordinate_transformation(vertices[c], matrix_to_fract);
+        atom.radius = 0.0;
+    }
+    return atoms;
+}
+
+std::shared_ptr<const std::deque<Atom>> fill_voronoi_keys(ArrangementRecord& record, const VoronoiCellData& cell,
+                                                          const Mat3& matrix_to_fract) {
+    auto atoms = make_voronoi_atoms(cell.voronoi_vertices, matrix_to_fract);
+    record.voronoi_atoms.clear();
+    for (const Atom& atom : *atoms) record.voronoi_atoms.push_back(&atom);
+    // A face of no extent adds its one vertex to itself: that is no edge.
+    record.voronoi_edges.clear();
+    for (const auto& edge : cell.edges) {
+        if (edge.first != edge.second) record.voronoi_edges.push_back(edge);
+    }
+    record.voronoi_surface_area = cell.surface_area;
+    record.voronoi_volume = cell.volume;
+    return atoms;
+}
+
+void create_coordination_environments(Structure& structure, StructureTracingState& state,
+                                      const std::function<void(RawCoordinationEnvironment)>& visitor) {
+    connect_atoms(structure);
+    const SphereGenerator generator = get_coordination_sphere_generator(structure, state);
+    for (const Atom* central : structure.unique_central_atoms) {
+        RawCoordinationEnvironment environment{DICT_ARRANGEMENT_RAW_DEFAULT(), {}};
+        environment.record.central_atoms = {central};
+        if (structure.voronoi_diagram) {
+            const VoronoiCellData cell = structure.voronoi_diagram.get_data_single_atom(to_voronoi_atom(*central));
+            environment.owned_atoms.push_back(fill_voronoi_keys(environment.record, cell, structure.matrix_to_fract));
+        }
+        if (!structure.dict_process.fit_ligands) {
+            visitor(std::move(environment));
+            continue;
+        }
+        generator(*central, [&](LigandSet ligands) {
+            RawCoordinationEnvironment with_ligands = environment;
+            with_ligands.record.ligand_atoms = std::move(ligands.ligands);
+            if (ligands.owned) with_ligands.owned_atoms.push_back(std::move(ligands.owned));
+            visitor(std::move(with_ligands));
+            return true;
+        });
+    }
 }
 
 }  // namespace morphalyst

@@ -137,7 +137,13 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     subdivision_all_atoms = CellSubdivision<Atom>(subcell_size);
     subdivision_all_atoms.fill_subcells(atoms);
     if (!dict_process.create_molecules && filename != VISUALIZATION_STRUCTURE_NAME) trim_atoms();
-    if (has_voronoi) voronoi_diagram = VoronoiDiagram(to_voronoi_atoms(get_atoms_for_voronoi_diagram()));
+    if (has_voronoi) {
+        try {
+            voronoi_diagram = VoronoiDiagram(to_voronoi_atoms(get_atoms_for_voronoi_diagram()));
+        } catch (const std::invalid_argument& error) {
+            throw StructureError("Cannot build the Voronoi diagram of " + filename + ": " + error.what());
+        }
+    }
     fill_structure_record();
 }
 

@@ -18,7 +18,7 @@
 #include "core/structures/cell_subdivision.hpp"
 #include "core/structures/crystal_placement.hpp"
 #include "core/structures/raw_atom_record.hpp"
-#include "core/structures/structure_record.hpp"
+#include "core/run/structure_record.hpp"
 #include "core/structures/vector_types.hpp"
 #include "core/tracing/graph_instruction_getter.hpp"
 

@@ -5,19 +5,6 @@
 
 using namespace morphalyst;
 
-TEST(StructureRecord, FileNamesAndEndings) {
-    struct Case { const char* filename; const char* abbreviated; const char* ending; };
-    const Case cases[] = {
-        {"A.cif", "A", ".cif"},      {"B.xyz", "B", ".xyz"},       {"C.res", "C.res", ""},
-        {"D.CIF", "D.CIF", ""},      {"e.cif.xyz", "e.cif", ".xyz"}, {".cif", "", ".cif"},
-        {"f", "f", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(abbreviate_filename(c.filename), c.abbreviated) << c.filename;
-        EXPECT_EQ(get_file_ending(c.filename), c.ending) << c.filename;
-    }
-}
-
 TEST(StructureRecord, Defaults) {
     const StructureRecord& s = DICT_STRUCTURE_DEFAULT();
     EXPECT_EQ(s.filename, "bla.bla");
