@@ -262,26 +262,27 @@ SphereGenerator get_coordination_sphere_generator(Structure& structure, Structur
     };
 }
 
-std::shared_ptr<const std::deque<Atom>> make_voronoi_atoms(const std::vector<Vec3>& vertices,
-                                                           const Mat3& matrix_to_fract) {
-    auto atoms = std::make_shared<std::deque<Atom>>();
+std::vector<const Atom*> add_voronoi_atoms(std::deque<Atom>& owned, const std::vector<Vec3>& vertices,
+                                           const Mat3& matrix_to_fract) {
+    std::vector<const Atom*> atoms;
+    atoms.reserve(vertices.size());
     for (std::size_t c = 0; c < vertices.size(); ++c) {
-        Atom& atom = atoms->emplace_back();
+        Atom& atom = owned.emplace_back();
         atom.index = static_cast<int>(c);
         atom.name = "Vor" + std::to_string(c + 1);
         atom.element = "Vor";
         atom.vec_cart = vertices[c];
         atom.vec_fract = coordinate_transformation(vertices[c], matrix_to_fract);
         atom.radius = 0.0;
+        atoms.push_back(&atom);
     }
     return atoms;
 }
 
 std::shared_ptr<const std::deque<Atom>> fill_voronoi_keys(ArrangementRecord& record, const VoronoiCellData& cell,
                                                           const Mat3& matrix_to_fract) {
-    auto atoms = make_voronoi_atoms(cell.voronoi_vertices, matrix_to_fract);
-    record.voronoi_atoms.clear();
-    for (const Atom& atom : *atoms) record.voronoi_atoms.push_back(&atom);
+    auto atoms = std::make_shared<std::deque<Atom>>();
+    record.voronoi_atoms = add_voronoi_atoms(*atoms, cell.voronoi_vertices, matrix_to_fract);
     // A face of no extent adds its one vertex to itself: that is no edge.
     record.voronoi_edges.clear();
     for (const auto& edge : cell.edges) {

@@ -65,10 +65,11 @@ using SphereGenerator = std::function<bool(const Atom&, const LigandSetVisitor&)
 // The generator of the structure's connectivity: gaps, a fixed number, or shells along bonds.
 SphereGenerator get_coordination_sphere_generator(Structure& structure, StructureTracingState& state);
 
-// The vertices of a Voronoi polyhedron as atoms: "Vor1", "Vor2", ... of element "Vor",
-// indexed by list position, radius 0, with fractional positions from the cell matrix.
-std::shared_ptr<const std::deque<Atom>> make_voronoi_atoms(const std::vector<Vec3>& vertices,
-                                                           const Mat3& matrix_to_fract);
+// The vertices of a Voronoi polyhedron as atoms "Vor1", "Vor2", ... of element "Vor",
+// indexed by list position, radius 0, with fractional positions from the cell matrix;
+// appended to the owned atoms.
+std::vector<const Atom*> add_voronoi_atoms(std::deque<Atom>& owned, const std::vector<Vec3>& vertices,
+                                           const Mat3& matrix_to_fract);
 // Fills the Voronoi keys of a raw arrangement record from a polyhedron; returns the owner of
 // the "Vor" atoms the record now points at.
 std::shared_ptr<const std::deque<Atom>> fill_voronoi_keys(ArrangementRecord& record, const VoronoiCellData& cell,

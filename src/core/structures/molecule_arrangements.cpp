@@ -40,23 +40,6 @@ std::shared_ptr<std::deque<Atom>> copy_section(const std::vector<Atom*>& section
     return copies;
 }
 
-// Voronoi vertices as atoms "Vor1", "Vor2", ... appended to the owned atoms.
-std::vector<const Atom*> add_voronoi_atoms(std::deque<Atom>& owned, const std::vector<Vec3>& vertices,
-                                           const Mat3& matrix_to_fract) {
-    std::vector<const Atom*> atoms;
-    for (std::size_t c = 0; c < vertices.size(); ++c) {
-        Atom& atom = owned.emplace_back();
-        atom.index = static_cast<int>(c);
-        atom.name = "Vor" + std::to_string(c + 1);
-        atom.element = "Vor";
-        atom.vec_cart = vertices[c];
-        atom.vec_fract = coordinate_transformation(vertices[c], matrix_to_fract);
-        atom.radius = 0.0;
-        atoms.push_back(&atom);
-    }
-    return atoms;
-}
-
 // Keeps the section's copies and a ligand shell's copies alive together behind one pointer.
 struct SectionAndShell {
     std::shared_ptr<std::deque<Atom>> section;
