@@ -62,14 +62,13 @@ std::vector<Atom*> get_atoms_connected_by_distance(Structure& structure, Atom& n
 }
 
 std::vector<Atom*> get_atoms_connected_by_voronoi(Structure& structure, Atom& nucleus) {
-    // omega_min is a solid angle in degree-like units (the full sphere is 720).
-    const double threshold = rad(structure.dict_process.omega_min);
+    const double threshold = get_voronoi_bond_threshold(structure.dict_process.omega_min);
     return grow_group(structure, nucleus, [&](const Atom& a, auto&& take) {
         structure.subdivision_all_atoms.visit_neighborhood(
             a.vec_cart, structure.dict_process.buffer_atom_generation, [&](Atom* b) {
                 if (b == &a) return;
                 const VoronoiFace face = structure.get_voronoi_face(a, *b);
-                if (face.axis_atoms[0].index >= 0 && face.solid_angle >= threshold) take(b);
+                if (is_voronoi_bond(face, threshold)) take(b);
             });
     });
 }
