@@ -109,7 +109,7 @@ namespace {
 
 TEST(CommandAnalyse, TetrahedraOfSphalerite) {
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"analyse", "--central", "Zn,S", "--ligands", "Zn,S", "--connectivity", "distance", "--d-max",
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--central", "Zn,S", "--ligands", "Zn,S", "--connectivity", "distance", "--d-max",
                        "2.5", data("ZnS_sphalerite_ideal_P1.cif")},
                       out, err),
               0)
@@ -120,7 +120,7 @@ TEST(CommandAnalyse, TetrahedraOfSphalerite) {
 
     // Shared Voronoi faces find the same tetrahedra: the twelve zinc atoms beside carry no ligand.
     std::ostringstream faces, faces_err;
-    ASSERT_EQ(run_cli({"analyse", "--central", "Zn", "--ligands", "S", "--connectivity", "voronoi",
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--central", "Zn", "--ligands", "S", "--connectivity", "voronoi",
                        data("ZnS_sphalerite_ideal_P1.cif")},
                       faces, faces_err),
               0)
@@ -132,31 +132,38 @@ TEST(CommandAnalyse, VoronoiConnectivityAndVoronoiPolyhedra) {
     // Body-centred iron: the Voronoi cell is a truncated octahedron; its 8 hexagons and 6
     // squares make the 14 neighbours a rhombic dodecahedron, the hexagons alone a cube.
     std::ostringstream all, all_err;
-    ASSERT_EQ(run_cli({"analyse", "--connectivity", "voronoi", data("Fe_bcc_alpha.cif")}, all, all_err), 0)
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "voronoi", data("Fe_bcc_alpha.cif")}, all, all_err), 0)
         << all_err.str();
     EXPECT_NEAR(listed_delta(all.str(), "Fe1_Fe15", "rhombic_dodecahedron[catalan]"), 0.0, 1e-3);
     std::ostringstream large, large_err;
-    ASSERT_EQ(run_cli({"analyse", "--connectivity", "voronoi", "--omega-min", "30", data("Fe_bcc_alpha.cif")}, large,
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "voronoi", "--omega-min", "30", data("Fe_bcc_alpha.cif")}, large,
                       large_err),
               0);
     EXPECT_NEAR(listed_delta(large.str(), "Fe1_Fe9", "cube[platonic]"), 0.0, 1e-3);
 
     // The vertices of the rock salt cell, a cube, fitted with and without the atom inside.
     std::ostringstream cell, cell_err;
-    ASSERT_EQ(run_cli({"analyse", "--central", "Na", "--no-ligands", "--voronoi", data("NaCl_rocksalt.cif")}, cell,
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--central", "Na", "--no-ligands", "--voronoi", data("NaCl_rocksalt.cif")}, cell,
                       cell_err),
               0)
         << cell_err.str();
     EXPECT_NEAR(listed_delta(cell.str(), "Na1_NaVor8", "cube[platonic]"), 0.0, 1e-3);
     std::ostringstream vertices, vertices_err;
-    ASSERT_EQ(run_cli({"analyse", "--central", "Na", "--no-central", "--no-ligands", "--voronoi", "--json",
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--central", "Na", "--no-central", "--no-ligands", "--voronoi", "--json",
                        data("NaCl_rocksalt.cif")},
                       vertices, vertices_err),
               0);
     EXPECT_NE(vertices.str().find("\"identifier\": \"Na1_Vor8\""), std::string::npos) << vertices.str();
+    // With its six ligands the cube becomes a rhombic dodecahedron about the atom.
+    std::ostringstream both, both_err;
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--central", "Na", "--ligands", "Cl", "--connectivity", "distance",
+                       "--d-max", "3.0", "--voronoi", data("NaCl_rocksalt.cif")},
+                      both, both_err),
+              0);
+    EXPECT_NEAR(listed_delta(both.str(), "Na1_Cl6NaVor8", "rhombic_dodecahedron[catalan]"), 0.0, 1e-3);
 
     std::ostringstream bad, bad_err;
-    EXPECT_EQ(run_cli({"analyse", "--connectivity", "faces", data("Fe_bcc_alpha.cif")}, bad, bad_err), 2);
+    EXPECT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "faces", data("Fe_bcc_alpha.cif")}, bad, bad_err), 2);
     EXPECT_NE(bad_err.str().find("radii, distance, voronoi, gap or fixed_number"), std::string::npos);
 }
 
