@@ -397,7 +397,17 @@ std::vector<Atom*> Structure::get_atoms_for_voronoi_diagram() const {
 }
 
 VoronoiFace Structure::get_voronoi_face(const Atom& atom1, const Atom& atom2) const {
-    return voronoi_diagram.get_voronoi_face(to_voronoi_atom(atom1), to_voronoi_atom(atom2), matrix_to_cart);
+    if (!symmetry_matrices.empty()) {
+        return voronoi_diagram.get_voronoi_face(to_voronoi_atom(atom1), to_voronoi_atom(atom2), matrix_to_cart);
+    }
+    // Without a lattice there are no images to translate: the face, if any, is stored under
+    // the pair's own midpoint and belongs to these very atoms.
+    const VoronoiFace* stored = voronoi_diagram.find_voronoi_face(quantize(midpoint(atom1.vec_fract, atom2.vec_fract)));
+    if (stored == nullptr) return ZERO_VORONOI_FACE;
+    const int a = stored->axis_atoms[0].index;
+    const int b = stored->axis_atoms[1].index;
+    if (!((a == atom1.index && b == atom2.index) || (a == atom2.index && b == atom1.index))) return ZERO_VORONOI_FACE;
+    return VoronoiFace({to_voronoi_atom(atom1), to_voronoi_atom(atom2)}, stored->voronoi_vertices);
 }
 
 }  // namespace morphalyst

@@ -102,3 +102,26 @@ TEST(StructureVoronoi, FacesBetweenAtomsAnywhereInTheCrystal) {
     EXPECT_FALSE(plain.voronoi_diagram);
     EXPECT_EQ(plain.get_voronoi_face(sodium, chlorine).solid_angle, 0.0);
 }
+
+TEST(StructureVoronoi, FacesOfAMoleculeWithoutCell) {
+    // Methane anywhere in space: the carbon cell is closed by the four hydrogen atoms, whose
+    // own cells are open; the faces are found wherever the molecule lies.
+    for (const Vec3 shift : {Vec3{0, 0, 0}, Vec3{-7.3, 12.1, -0.4}}) {
+        std::vector<RawAtomRecord> records{{"C", "C", {0, 0, 0}},          {"H1", "H", {0, 0, 1.089}},
+                                           {"H2", "H", {1.02672, 0, -0.363}}, {"H3", "H", {-0.51336, -0.88916, -0.363}},
+                                           {"H4", "H", {-0.51336, 0.88916, -0.363}}};
+        for (RawAtomRecord& record : records) record.coordinates = add_vec(record.coordinates, shift);
+        const Structure structure(voronoi_settings(), "methane.xyz", {}, BASIC_CELL_PARAMETERS, records);
+        ASSERT_EQ(structure.atoms.size(), 5u);
+        std::vector<const Atom*> hydrogens;
+        const Atom* carbon = nullptr;
+        for (const Atom* atom : structure.atoms) (atom->element == "C" ? carbon : hydrogens.emplace_back()) = atom;
+        ASSERT_NE(carbon, nullptr);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const VoronoiFace face = structure.get_voronoi_face(*hydrogens[i], *carbon);
+            EXPECT_EQ(face.axis_atoms[0].index, hydrogens[i]->index) << i;
+            EXPECT_GT(face.solid_angle, 0.1) << i;
+            EXPECT_EQ(structure.get_voronoi_face(*hydrogens[i], *hydrogens[(i + 1) % 4]).solid_angle, 0.0) << i;
+        }
+    }
+}
