@@ -41,8 +41,11 @@ double squared_sum(const std::vector<Vec3>& vectors) {
 
 // Fits the child to vectors (indexed like the map's entries) arranged by the map, against the
 // given total of squared distances; nullptr when the map does not fit the child's belts.
+// With a parent fit the child keeps the map's order within belts, as a child fit carried over
+// from that parent does in a run; without one the order is settled from scratch.
 std::unique_ptr<ModelFit> fit_by_map(const ModelPrecursor& child, const FitEnvironment& environment,
-                                     const std::vector<Vec3>& vectors, const RelationMap& map) {
+                                     const std::vector<Vec3>& vectors, const RelationMap& map,
+                                     const ModelFit* parent_fit = nullptr) {
     if (!is_permutation_map(map, child.get_belt_lengths()) || static_cast<int>(vectors.size()) != child.n_vertices)
         return nullptr;
     std::vector<std::vector<Vec3>> belts;
@@ -51,7 +54,9 @@ std::unique_ptr<ModelFit> fit_by_map(const ModelPrecursor& child, const FitEnvir
         belts.emplace_back();
         for (const int index : belt) belts.back().push_back(vectors[index]);
     }
-    auto fit = std::make_unique<ModelFit>(environment, child, belts, map);
+    ModelFit::Options options;
+    options.parent_model = parent_fit;
+    auto fit = std::make_unique<ModelFit>(environment, child, belts, map, std::move(options));
     fit->prepare();
     fit->optimize(PROOF_CYCLES);
     return fit;
@@ -102,11 +107,12 @@ DummyModel get_dummy_model(const ModelPrecursor& parent) {
     return dummy;
 }
 
-double fit_child_by_map(const ModelPrecursor& child, const std::vector<Vec3>& parent_vectors, const RelationMap& map) {
+double fit_child_by_map(const ModelPrecursor& child, const std::vector<Vec3>& parent_vectors, const RelationMap& map,
+                        const ModelFit* parent_fit) {
     const std::vector<Vec3> centred = centred_copy(parent_vectors);
     const auto environment = make_environment(centred, squared_sum(centred));
     try {
-        const auto fit = fit_by_map(child, *environment, centred, map);
+        const auto fit = fit_by_map(child, *environment, centred, map, parent_fit);
         return fit ? fit->delta() : ModelFit::INF;
     } catch (const std::invalid_argument&) {
         return ModelFit::INF;
@@ -114,7 +120,7 @@ double fit_child_by_map(const ModelPrecursor& child, const std::vector<Vec3>& pa
 }
 
 double check_relation(const DummyModel& parent, const ModelPrecursor& child, const RelationMap& map) {
-    return fit_child_by_map(child, parent.vertices(), map);
+    return fit_child_by_map(child, parent.vertices(), map, parent.fit.get());
 }
 
 double check_relation(const ModelPrecursor& parent, const ModelPrecursor& child, const RelationMap& map) {
@@ -156,7 +162,8 @@ std::vector<RelationMap> fill_maps_automatically(const ModelPrecursor& parent, c
         }
         if (!fit || !(fit->delta() <= RELATION_DELTA_MAX)) continue;
         const RelationMap fitted = fit->map_belts();
-        const std::unique_ptr<ModelFit> on_jiggled = fit_by_map(child, *dummy.environment, dummy.jiggled, fitted);
+        const std::unique_ptr<ModelFit> on_jiggled =
+            fit_by_map(child, *dummy.environment, dummy.jiggled, fitted, dummy.fit.get());
         if (!on_jiggled) continue;
         const double delta = on_jiggled->delta();
         if (!seen_deltas.insert(std::isfinite(delta) ? round_to_decimals(delta, 3) : delta).second) continue;

@@ -41,12 +41,14 @@ DummyModel get_dummy_model(const ModelPrecursor& parent);
 
 // Fits the child (prepare, then at most 10 cycles) to vectors arranged into its belts by the
 // map; returns the fit's delta, +inf when the map does not suit the child's belts or the
-// fit fails.
+// fit fails. Given the parent's fit, the child keeps the map's order within belts (vertex k of
+// a belt is paired with the belt's k-th entry), as a child fit carried over from that parent
+// does in a run; without it the fit settles the order within belts itself.
 double fit_child_by_map(const ModelPrecursor& child, const std::vector<Vec3>& parent_vectors,
-                        const RelationMap& map);
+                        const RelationMap& map, const ModelFit* parent_fit = nullptr);
 
-// The delta of the child fitted to the parent's test fit arranged by the map; the relation
-// holds when it is at most RELATION_DELTA_MAX.
+// The delta of the child fitted to the parent's test fit arranged by the map, the order within
+// belts kept; the relation holds when it is at most RELATION_DELTA_MAX.
 double check_relation(const ModelPrecursor& parent, const ModelPrecursor& child, const RelationMap& map);
 double check_relation(const DummyModel& parent, const ModelPrecursor& child, const RelationMap& map);
 
@@ -62,7 +64,8 @@ std::vector<RelationMap> get_candidate_belt_splits(const std::vector<Vec3>& vert
 
 // Every inequivalent map found between parent and child, in the order found: a candidate is
 // kept when the child fits the parent's test fit with delta <= RELATION_DELTA_MAX under it,
-// and counts as new when the child's delta against the moved prototype (3 decimals) is new.
+// and counts as new when the child's delta against the moved prototype (3 decimals, the
+// fitted map's order within belts kept) is new.
 std::vector<RelationMap> fill_maps_automatically(const ModelPrecursor& parent, const ModelPrecursor& child);
 
 // Each map repeated for k = 0 ... ambiguity-1 with every belt rotated by k (position c takes

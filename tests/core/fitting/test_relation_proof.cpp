@@ -34,10 +34,6 @@ const ModelPrecursor& precursor(const std::string& name) {
     return select_precursor_version(*found->second, name);
 }
 
-// The hand-written map of the laevo snub cube does not match the vertex numbering of this
-// library's laevo version (the dextro map does).
-const std::set<std::string> KNOWN_UNPROVED = {"snub_cube[archimedean][laevo] -> twisted_rhombicuboctahedron[432]"};
-
 int index_position(const std::string& name) {
     const InfoRecord& info = DICT_MODEL_BITS_N_BOBS().at(name);
     const auto& names = DICT_MODEL_NAMES_BY_CN().at(info.n_vertices);
@@ -144,13 +140,7 @@ TEST(RelationTable, EveryRelationHoldsAndEveryMapIsProvedByFitting) {
             for (const RelationMap& map : maps) {
                 ++n_maps;
                 EXPECT_TRUE(is_permutation_map(map, lengths));
-                const double delta = check_relation(dummy, precursor(child), map);
-                if (KNOWN_UNPROVED.contains(parent + " -> " + child)) {
-                    // Kept verbatim from the hand-written row; flagged here so that a fix shows.
-                    EXPECT_GT(delta, RELATION_DELTA_MAX);
-                } else {
-                    EXPECT_LE(delta, RELATION_DELTA_MAX);
-                }
+                EXPECT_LE(check_relation(dummy, precursor(child), map), RELATION_DELTA_MAX);
             }
         }
     }
@@ -170,6 +160,23 @@ TEST(RelationProof, WrongMapsAndImpossibleRelationsFail) {
 
     EXPECT_TRUE(fill_maps_automatically(precursor("trigonal_prism[uniform]"), antiprism).empty());
     EXPECT_TRUE(fill_maps_automatically(octahedron, precursor("trigonal_prism[-6m2]")).empty());
+}
+
+// A map pairs parent and child vertices position by position, as a child fit carried over from
+// its parent uses it: the two hands of the snub cube share their belts but not the order within
+// them, and each hand proves only with its own map.
+TEST(RelationProof, OrderWithinBeltsIsPartOfTheMap) {
+    const ModelPrecursor& child = precursor("twisted_rhombicuboctahedron[432]");
+    const RelationMap dextro_map = {
+        {0, 1, 2, 3}, {5, 7, 9, 11}, {14, 6, 16, 8, 18, 10, 12, 4}, {13, 15, 17, 19}, {21, 22, 23, 20}};
+    const RelationMap laevo_map = {
+        {0, 1, 2, 3}, {11, 5, 7, 9}, {4, 12, 6, 14, 8, 16, 10, 18}, {19, 13, 15, 17}, {23, 20, 21, 22}};
+    const DummyModel dextro = get_dummy_model(precursor("snub_cube[archimedean][dextro]"));
+    const DummyModel laevo = get_dummy_model(precursor("snub_cube[archimedean][laevo]"));
+    EXPECT_LE(check_relation(dextro, child, dextro_map), RELATION_DELTA_MAX);
+    EXPECT_LE(check_relation(laevo, child, laevo_map), RELATION_DELTA_MAX);
+    EXPECT_GT(check_relation(laevo, child, dextro_map), RELATION_DELTA_MAX);
+    EXPECT_GT(check_relation(dextro, child, laevo_map), RELATION_DELTA_MAX);
 }
 
 TEST(RelationProof, AutomaticSearchFindsEveryInequivalentMap) {
