@@ -10,6 +10,9 @@
 // vertices (such fits pair a different set of atoms); only a child left without a parent
 // under that rule may take parents of the other kind.
 // Candidates are searched latest first so that such ancestors need no search.
+// A parent whose belts have the child's sizes is also tried with its own numbering (the
+// editor's "*same" map): the search settles the order within belts by one common turn of the
+// child's prototype, which misses a child whose belts are turned unlike the parent's.
 //
 // Build and run:  cmake --build build --target gen_model_relations
 //                 build/gen_model_relations > src/library/generated_model_relations.inc
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -27,6 +31,7 @@
 
 #include "core/fitting/relation_proof.hpp"
 #include "core/models/model_precursor.hpp"
+#include "core/structures/numeric_conventions.hpp"
 #include "library/relation_children.hpp"
 #include "library/model_sections.hpp"
 #include "library/model_tables.hpp"
@@ -74,6 +79,28 @@ void collect_ancestors(const ModelRelations& table, const std::string& name, std
         const std::string base = strip_suffix(parent);
         if (out.insert(base).second) collect_ancestors(table, base, out);
     }
+}
+
+// Adds the parent's own numbering as a map when the belt sizes agree, it proves by fitting, and
+// it is a new relation by the search's own test (the child's delta against the moved
+// prototype, 3 decimals, differs from that of every map found).
+void add_same_map(const ModelPrecursor& parent, const ModelPrecursor& child, std::vector<RelationMap>& maps) {
+    const std::vector<int> lengths = child.get_belt_lengths();
+    if (parent.get_belt_lengths() != lengths) return;
+    std::vector<int> flat(child.n_vertices);
+    for (int i = 0; i < child.n_vertices; ++i) flat[i] = i;
+    const RelationMap same = unflatten_belt_map(flat, lengths);
+    const DummyModel dummy = get_dummy_model(parent);
+    if (!(check_relation(dummy, child, same) <= RELATION_DELTA_MAX)) return;
+    const auto relation_key = [&](const RelationMap& map) {
+        const double delta = fit_child_by_map(child, dummy.jiggled, map);
+        return std::isfinite(delta) ? round_to_decimals(delta, 3) : delta;
+    };
+    const double key = relation_key(same);
+    for (const RelationMap& map : maps) {
+        if (relation_key(map) == key) return;
+    }
+    maps.push_back(same);
 }
 
 std::string map_code(const RelationMap& map) {
@@ -158,6 +185,7 @@ int main() {
                 std::vector<RelationMap> maps;
                 try {
                     maps = fill_maps_automatically(precursors.get(*it), child_precursor);
+                    add_same_map(precursors.get(*it), child_precursor, maps);
                 } catch (const std::exception& error) {
                     std::cerr << "  " << *it << ": search failed: " << error.what() << "\n";
                     continue;

@@ -162,8 +162,8 @@ std::vector<RelationMap> fill_maps_automatically(const ModelPrecursor& parent, c
         }
         if (!fit || !(fit->delta() <= RELATION_DELTA_MAX)) continue;
         const RelationMap fitted = fit->map_belts();
-        const std::unique_ptr<ModelFit> on_jiggled =
-            fit_by_map(child, *dummy.environment, dummy.jiggled, fitted, dummy.fit.get());
+        // From scratch, so that maps holding the same vertices per belt count as one relation.
+        const std::unique_ptr<ModelFit> on_jiggled = fit_by_map(child, *dummy.environment, dummy.jiggled, fitted);
         if (!on_jiggled) continue;
         const double delta = on_jiggled->delta();
         if (!seen_deltas.insert(std::isfinite(delta) ? round_to_decimals(delta, 3) : delta).second) continue;

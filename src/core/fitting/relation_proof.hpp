@@ -64,8 +64,8 @@ std::vector<RelationMap> get_candidate_belt_splits(const std::vector<Vec3>& vert
 
 // Every inequivalent map found between parent and child, in the order found: a candidate is
 // kept when the child fits the parent's test fit with delta <= RELATION_DELTA_MAX under it,
-// and counts as new when the child's delta against the moved prototype (3 decimals, the
-// fitted map's order within belts kept) is new.
+// and counts as new when the child's delta against the moved prototype (3 decimals, the fit
+// settling the order within belts itself) is new.
 std::vector<RelationMap> fill_maps_automatically(const ModelPrecursor& parent, const ModelPrecursor& child);
 
 // Each map repeated for k = 0 ... ambiguity-1 with every belt rotated by k (position c takes

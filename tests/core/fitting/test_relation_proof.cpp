@@ -109,9 +109,13 @@ TEST(RelationTable, HandWrittenRowsVerbatim) {
             EXPECT_EQ(stored.at(parent), maps) << parent;
         }
         if (child == "twisted_rhombicuboctahedron[432]") {
-            ASSERT_GE(stored.size(), 2u);
-            EXPECT_EQ(stored.begin()->first, "snub_cube[archimedean][dextro]");
-            EXPECT_EQ(std::next(stored.begin())->first, "snub_cube[archimedean][laevo]");
+            // Then the rhombicuboctahedron with two maps and the truncated octahedron with one.
+            std::vector<std::pair<std::string, std::size_t>> listed;
+            for (const auto& [parent, maps] : stored) listed.emplace_back(parent, maps.size());
+            EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::size_t>>{{"snub_cube[archimedean][dextro]", 1},
+                                                                               {"snub_cube[archimedean][laevo]", 1},
+                                                                               {"rhombicuboctahedron[m-3m]", 2},
+                                                                               {"truncated_octahedron[m-3m]", 1}}));
         } else {
             EXPECT_EQ(stored.size(), parents.size());
         }
