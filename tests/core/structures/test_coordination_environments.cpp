@@ -280,5 +280,19 @@ TEST(CoordinationEnvironments, VoronoiDiagramOutOfReachIsAMessageForTheFile) {
     }
 }
 
+
+TEST(CoordinationEnvironments, RadiiBondIncludesTheSumOfTheRadii) {
+    RunSettings settings = settings_for("radii");
+    settings.dict_atomic_radii = {{"Fe", 1.25}, {"O", 0.75}};
+    const std::vector<RawAtomRecord> atoms{{"Fe1", "Fe", {0, 0, 0}}, {"O1", "O", {2.0, 0, 0}},
+                                           {"O2", "O", {0, -2.0000001, 0}}, {"O3", "O", {0, 0, 1.5}}};
+    Structure structure(settings, "radii.xyz", {}, BASIC_CELL_PARAMETERS, atoms);
+    connect_atoms(structure);
+    std::vector<std::string> bonded = names_of({structure.unique_central_atoms.at(0)->neighbors.begin(),
+                                               structure.unique_central_atoms.at(0)->neighbors.end()});
+    std::sort(bonded.begin(), bonded.end());
+    EXPECT_EQ(bonded, (std::vector<std::string>{"O1", "O3"}));
+}
+
 }  // namespace
 }  // namespace morphalyst
