@@ -459,8 +459,11 @@ def porphyrin_dynamic():
     the metal in the core sets the N-N distance: v1 is the distance of each pyrrole's centre
     from the molecule's centre in C-C bonds; the pyrroles stay regular pentagons with their
     nitrogen towards the centre, and each meso carbon stays on its diagonal one bond from
-    both neighbouring alpha carbons (aux1: its coordinate along x and y). The initial value
-    is the rigid skeleton's (each outer bond bisecting the pentagon's exterior angle)."""
+    both neighbouring alpha carbons (aux1: its coordinate along x and y). aux2 keeps the
+    carbons' mean distance from the centre 1, so that v1 changes their shape and sc2 alone
+    their size (with the size in v1 the two steps pull against each other and the fit
+    crawls). The initial value is the rigid skeleton's (each outer bond bisecting the
+    pentagon's exterior angle)."""
     r5 = coords.polygon_radius(5)
     a, b = r5 * math.cos(2 * PI / 5), r5 * math.sin(2 * PI / 5)   # alpha C from the pentagon centre
     c, e = r5 * math.cos(PI / 5), r5 * math.sin(PI / 5)           # beta C
@@ -476,15 +479,18 @@ def porphyrin_dynamic():
         meso = coords.ring(4, math.sqrt(2.0) * m, 0.0, PI / 4)
         return alpha, meso, beta
 
-    k = 20.0 / sum(vec.norm(p) for part in carbons(v0) for p in part)
-    aux = [("aux1", "((v1 - %r) + %r + sqrt(2 - (v1 - %r) ^ 2)) / 2" % (a, b, a + b))]
-    formulas = [("w1", "%r * sqrt((v1 - %r) ^ 2 + %r)" % (k, a, b * b)),
+    alpha_radius = "sqrt((v1 - %r) ^ 2 + %r)" % (a, b * b)
+    beta_radius = "sqrt((v1 + %r) ^ 2 + %r)" % (c, e * e)
+    aux = [("aux1", "((v1 - %r) + %r + sqrt(2 - (v1 - %r) ^ 2)) / 2" % (a, b, a + b)),
+           ("aux2", "20 / (8 * %s + 4 * sqrt(2) * aux1 + 8 * %s)" % (alpha_radius, beta_radius))]
+    formulas = [("w1", "aux2 * " + alpha_radius),
                 ("~phi1", "atan(%r / (v1 - %r)) - pi / 8" % (b, a)),
-                ("w2", "%r * sqrt(2) * aux1" % k),
-                ("w3", "%r * sqrt((v1 + %r) ^ 2 + %r)" % (k, c, e * e)),
+                ("w2", "aux2 * sqrt(2) * aux1"),
+                ("w3", "aux2 * " + beta_radius),
                 ("~phi2", "atan(%r / (v1 + %r)) - pi / 8" % (e, c))]
     scope = {"v1": v0}
-    scope["aux1"] = evaluate(aux[0][1], scope)
+    for name, formula in aux:
+        scope[name] = evaluate(formula, scope)
     x = {p: evaluate(f, scope) for p, f in formulas}
     ring8 = lambda amplitude: dict(phi=PI / 8, extra=[("~phi_frq", 4), ("~phi_init", amplitude)])
     belts = [belt(4, 1.0, 0.0),
@@ -494,6 +500,7 @@ def porphyrin_dynamic():
 
     def shape(v):
         alpha, meso, beta = carbons(v)
+        k = 20.0 / sum(vec.norm(p) for p in alpha + meso + beta)
         return coords.ring(4, 1.0, 0.0) + [vec.scale(p, k) for p in alpha + meso + beta]
 
     m = model("porphyrin_skeleton[dynamic]", belts, "v1", (2.1, 2.45, v0), formulas, shape, "4/mmm", "4/m",
