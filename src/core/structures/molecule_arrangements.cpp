@@ -48,15 +48,15 @@ struct SectionAndShell {
 
 }  // namespace
 
-JoinedVoronoiCells get_voronoi_data(const Structure& structure, const std::vector<const Atom*>& central_atoms) {
-    JoinedVoronoiCells data;
+VoronoiCellData get_voronoi_data(const Structure& structure, const std::vector<const Atom*>& central_atoms) {
+    VoronoiCellData data;
     const std::unordered_set<int> central_indices = [&] {
         std::unordered_set<int> indices;
         for (const Atom* atom : central_atoms) indices.insert(atom->index);
         return indices;
     }();
     std::unordered_map<PositionKey, int, PositionKeyHash> vertex_numbers;
-    std::set<std::pair<int, int>> seen_edges;
+    std::set<IndexPair> seen_edges;
     for (const Atom* a : central_atoms) {
         structure.subdivision_all_atoms.visit_neighborhood(
             a->vec_cart, structure.dict_process.buffer_atom_generation, [&](const Atom* b) {
@@ -77,7 +77,7 @@ JoinedVoronoiCells get_voronoi_data(const Structure& structure, const std::vecto
                 for (std::size_t i = 0; i < numbers.size(); ++i) {
                     const int u = numbers[i == 0 ? numbers.size() - 1 : i - 1];
                     const int v = numbers[i];
-                    const std::pair<int, int> edge{std::min(u, v), std::max(u, v)};
+                    const IndexPair edge{std::min(u, v), std::max(u, v)};
                     if (u != v && seen_edges.insert(edge).second) data.edges.push_back(edge);
                 }
             });
@@ -96,7 +96,7 @@ bool generate_molecule_records(Structure& structure, const MoleculeRecordVisitor
             for (const Atom& copy : *owned) molecule.record.central_atoms.push_back(&copy);
             if (structure.has_voronoi) {
                 const std::vector<const Atom*> originals(section.begin(), section.end());
-                const JoinedVoronoiCells cells = get_voronoi_data(structure, originals);
+                const VoronoiCellData cells = get_voronoi_data(structure, originals);
                 molecule.record.voronoi_atoms = add_voronoi_atoms(*owned, cells.voronoi_vertices, structure.matrix_to_fract);
                 molecule.record.voronoi_edges = cells.edges;
                 molecule.record.voronoi_surface_area = cells.surface_area;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/geometry/voronoi_diagram.hpp"
 #include "core/run/arrangement_record.hpp"
 #include "core/structures/atom.hpp"
 #include "core/structures/structure.hpp"
@@ -18,13 +19,7 @@ namespace morphalyst {
 // The Voronoi polyhedron of the joined cells of some atoms: the vertices of the outer faces
 // in order of first appearance, the edges around those faces (pairs of vertex numbers,
 // smaller first), the outer surface (Å²) and the volume of the joined cells (Å³).
-struct JoinedVoronoiCells {
-    std::vector<Vec3> voronoi_vertices;
-    std::vector<std::pair<int, int>> edges;
-    double surface_area = 0.0;
-    double volume = 0.0;
-};
-JoinedVoronoiCells get_voronoi_data(const Structure& structure, const std::vector<const Atom*>& central_atoms);
+VoronoiCellData get_voronoi_data(const Structure& structure, const std::vector<const Atom*>& central_atoms);
 
 // A raw record with the atoms made for it alone (copies of the section, ligand shells,
 // Voronoi vertices), which must live as long as the record.
