@@ -9,6 +9,10 @@
   structures: they serve molecule building and ring tracing.
 - sodalite_T_net_Im-3m.cif: the four-connected net of the sodalite framework (T atoms only,
   T at 1/4 0 1/2 of Im-3m, a = 9 A), every T bonded to four others at 3.18 A.
+- Ge46_clathrate_I_Pm-3n.cif: the empty germanium framework of the type I clathrates (Pm-3n,
+  a = 10.7 A; Ge1 6c 1/4 0 1/2, Ge2 16i x = 0.1847, Ge3 24k y = 0.3082, z = 0.1171, the
+  usual site values of the Ba8Ge43 family without guests): every Ge four-bonded at
+  2.42-2.51 A, the framework built of Ge20 pentagonal dodecahedra and Ge24 cages.
 
 Run from the repository root: python3 tools/gen_tracing_crystals.py
 """
@@ -172,6 +176,39 @@ def write_sodalite_net():
         out.write("T1 Si 0.25 0.0 0.5\n")
 
 
+def pm3n_operators():
+    """Signed permutations of the axes; the odd permutations with the translation 1/2 1/2 1/2."""
+    axes = "xyz"
+    operators = []
+    for p in ((0, 1, 2), (1, 2, 0), (2, 0, 1), (0, 2, 1), (1, 0, 2), (2, 1, 0)):
+        odd = p in ((0, 2, 1), (1, 0, 2), (2, 1, 0))
+        for signs in range(8):
+            rows = []
+            for row in range(3):
+                sign = "-" if (signs >> row) & 1 else ""
+                rows.append(sign + axes[p[row]] + ("+1/2" if odd else ""))
+            operators.append(",".join(rows))
+    return operators
+
+
+def write_clathrate():
+    with open(OUT + "Ge46_clathrate_I_Pm-3n.cif", "w") as out:
+        out.write("# Empty type I clathrate framework Ge46: idealised, written by tools/gen_tracing_crystals.py\n")
+        out.write("data_Ge46_clathrate_I\n")
+        out.write("_cell_length_a 10.7\n_cell_length_b 10.7\n_cell_length_c 10.7\n")
+        out.write("_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n")
+        out.write("_symmetry_space_group_name_H-M 'P m -3 n'\n")
+        out.write("loop_\n_symmetry_equiv_pos_as_xyz\n")
+        for op in pm3n_operators():
+            out.write(f"'{op}'\n")
+        out.write("loop_\n_atom_site_label\n_atom_site_type_symbol\n")
+        out.write("_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n")
+        out.write("Ge1 Ge 0.25 0.0 0.5\n")
+        out.write("Ge2 Ge 0.1847 0.1847 0.1847\n")
+        out.write("Ge3 Ge 0.0 0.3082 0.1171\n")
+
+
 write_acene_crystal("naphthalene_ideal_P21a.cif", "Naphthalene C10H8", 2, (8.235, 6.003, 8.658, 122.92))
 write_acene_crystal("anthracene_ideal_P21a.cif", "Anthracene C14H10", 3, (8.562, 6.038, 11.184, 124.70))
 write_sodalite_net()
+write_clathrate()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,4 +77,31 @@ TEST(MoleculeRun, TracingOverloadIsACompiledWarning) {
     ASSERT_EQ(process.dict_warnings.details(WarningKey::graph_overload).size(), 1u);
     EXPECT_NE(process.dict_warnings.details(WarningKey::graph_overload)[0].find("| composition: Si"),
               std::string::npos);
+}
+
+TEST(MoleculeRun, CagesOfAGermaniumClathrateAreSelectedAsFullerenes) {
+    // The fixed example run: a Ge structure, central atoms Ge, molecules joined by radii, and
+    // the "fullerenes" selected out of the framework.
+    const TemporaryFolder folder;
+    RunSettings settings = molecule_run(folder, "Ge46_clathrate_I_Pm-3n.cif");
+    settings.dict_graph_tracing_keys.select = {"fullerenes"};
+    settings.central_atom_criteria.or_criteria = std::vector<std::string>{"Ge"};
+    MainProcess process(settings);
+    process.run();
+    process.write_output_files();
+
+    std::map<std::string, double> best_delta;  // identifier -> delta of the dodecahedron, or -1
+    for (const ArrangementView* cage : process.structures.at(0)->arrangement_objects()) {
+        best_delta[cage->key().identifier] = -1.0;
+        for (const FitView* fit : cage->model_objects()) {
+            if (fit->name() == "dodecahedron[platonic]") best_delta[cage->key().identifier] = fit->delta();
+        }
+    }
+    ASSERT_EQ(best_delta.size(), 2u);
+    ASSERT_TRUE(best_delta.contains("Mol_Ge20"));
+    EXPECT_TRUE(best_delta.contains("Mol_Ge24"));
+    // The Ge20 cage is a slightly flattened pentagonal dodecahedron.
+    EXPECT_GT(best_delta["Mol_Ge20"], 0.0);
+    EXPECT_LT(best_delta["Mol_Ge20"], 2.0);
+    EXPECT_TRUE(fs::exists(folder.path() / "morphalyst_output" / "morphalyst_report.log"));
 }

@@ -179,6 +179,23 @@ TEST(Molecules, FullereneIsSelectedByItsCage) {
     }
 }
 
+TEST(Molecules, ClathrateFrameworkYieldsItsTwoCages) {
+    RunSettings settings = molecule_settings();
+    settings.dict_graph_tracing_keys.select = {"fullerenes"};
+    Built built = build("Ge46_clathrate_I_Pm-3n.cif", settings);
+    const TranslationTuples block = built.structure->translation_tuples;
+    const auto records = records_of(*built.structure);
+    std::multiset<std::string> cages;
+    for (const MoleculeRecord& record : records) {
+        const auto& atoms = record.record.central_atoms;
+        cages.insert(get_composition_of_atoms(atoms));
+        EXPECT_TRUE(std::all_of(atoms.begin(), atoms.end(), [](const Atom* a) { return a->neighbors.size() == 3; }));
+    }
+    EXPECT_EQ(cages, (std::multiset<std::string>{"Ge20", "Ge24"}));
+    EXPECT_EQ(built.structure->translation_tuples, block);
+    EXPECT_TRUE(built.structure->warnings.empty());
+}
+
 TEST(Molecules, SodaliteFrameworkYieldsItsCageWithoutGrowingTheBlock) {
     RunSettings settings = molecule_settings();
     settings.connectivity = "distance";
