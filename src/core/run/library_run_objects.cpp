@@ -103,8 +103,7 @@ void RunStructure::create_molecules() {
     arrangements.clear();
     generate_molecule_records(structure, [&](MoleculeRecord molecule) {
         arrangements.push_back(std::make_unique<RunArrangement>(std::make_unique<AtomArrangement>(
-            context, structure.dict_structure, std::move(molecule.record),
-            std::vector<std::shared_ptr<const std::deque<Atom>>>{std::move(molecule.owned)})));
+            context, structure.dict_structure, std::move(molecule.record), std::move(molecule.owned_atoms))));
         return true;
     });
 }

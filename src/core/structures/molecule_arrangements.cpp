@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/structures/cell_transformation.hpp"
 #include "core/structures/coordination_environments.hpp"
 #include "core/structures/molecule_groups.hpp"
 #include "core/structures/numeric_conventions.hpp"
@@ -39,12 +38,6 @@ std::shared_ptr<std::deque<Atom>> copy_section(const std::vector<Atom*>& section
     }
     return copies;
 }
-
-// Keeps the section's copies and a ligand shell's copies alive together behind one pointer.
-struct SectionAndShell {
-    std::shared_ptr<std::deque<Atom>> section;
-    std::shared_ptr<const std::deque<Atom>> shell;
-};
 
 }  // namespace
 
@@ -92,23 +85,19 @@ bool generate_molecule_records(Structure& structure, const MoleculeRecordVisitor
         return generate_selected_sections(structure, state, group, [&](const std::vector<Atom*>& section) {
             if (section.size() < 2) return true;
             const std::shared_ptr<std::deque<Atom>> owned = copy_section(section);
-            MoleculeRecord molecule{DICT_ARRANGEMENT_RAW_DEFAULT(), owned};
+            MoleculeRecord molecule{DICT_ARRANGEMENT_RAW_DEFAULT(), {owned}};
             for (const Atom& copy : *owned) molecule.record.central_atoms.push_back(&copy);
             if (structure.has_voronoi) {
                 const std::vector<const Atom*> originals(section.begin(), section.end());
-                const VoronoiCellData cells = get_voronoi_data(structure, originals);
-                molecule.record.voronoi_atoms = add_voronoi_atoms(*owned, cells.voronoi_vertices, structure.matrix_to_fract);
-                molecule.record.voronoi_edges = cells.edges;
-                molecule.record.voronoi_surface_area = cells.surface_area;
-                molecule.record.voronoi_volume = cells.volume;
+                molecule.owned_atoms.push_back(fill_voronoi_keys(
+                    molecule.record, get_voronoi_data(structure, originals), structure.matrix_to_fract));
             }
             if (!settings.fit_ligands) return visitor(std::move(molecule));
             const std::vector<const Atom*> own_atoms(section.begin(), section.end());
             return generate_concentric_ligand_shells(structure, own_atoms, [&](LigandSet shell) {
-                MoleculeRecord with_shell{molecule.record, nullptr};
+                MoleculeRecord with_shell = molecule;
                 with_shell.record.ligand_atoms = std::move(shell.ligands);
-                auto both = std::make_shared<SectionAndShell>(SectionAndShell{owned, std::move(shell.owned)});
-                with_shell.owned = std::shared_ptr<const std::deque<Atom>>(both, both->section.get());
+                if (shell.owned) with_shell.owned_atoms.push_back(std::move(shell.owned));
                 return visitor(std::move(with_shell));
             });
         });

@@ -25,7 +25,7 @@ VoronoiCellData get_voronoi_data(const Structure& structure, const std::vector<c
 // Voronoi vertices), which must live as long as the record.
 struct MoleculeRecord {
     ArrangementRecord record;
-    std::shared_ptr<const std::deque<Atom>> owned;
+    std::vector<std::shared_ptr<const std::deque<Atom>>> owned_atoms;
 };
 
 // Every molecule record of the structure, in order of groups, sections and ligand shells.
