@@ -12,7 +12,8 @@
 // Candidates are searched latest first so that such ancestors need no search.
 // A parent whose belts have the child's sizes is also tried with its own numbering (the
 // editor's "*same" map): the search settles the order within belts by one common turn of the
-// child's prototype, which misses a child whose belts are turned unlike the parent's.
+// child's prototype, which misses a child whose belts are turned unlike the parent's. Where
+// the search found the same relation, the parent's own numbering replaces its map.
 //
 // Build and run:  cmake --build build --target gen_model_relations
 //                 build/gen_model_relations > src/library/generated_model_relations.inc
@@ -81,9 +82,9 @@ void collect_ancestors(const ModelRelations& table, const std::string& name, std
     }
 }
 
-// Adds the parent's own numbering as a map when the belt sizes agree, it proves by fitting, and
-// it is a new relation by the search's own test (the child's delta against the moved
-// prototype, 3 decimals, differs from that of every map found).
+// Adds the parent's own numbering as a map when the belt sizes agree and it proves by fitting:
+// in place of the map found for the same relation by the search's own test (the child's delta
+// against the moved prototype, 3 decimals), since it reads best, or else as a new relation.
 void add_same_map(const ModelPrecursor& parent, const ModelPrecursor& child, std::vector<RelationMap>& maps) {
     const std::vector<int> lengths = child.get_belt_lengths();
     if (parent.get_belt_lengths() != lengths) return;
@@ -97,8 +98,11 @@ void add_same_map(const ModelPrecursor& parent, const ModelPrecursor& child, std
         return std::isfinite(delta) ? round_to_decimals(delta, 3) : delta;
     };
     const double key = relation_key(same);
-    for (const RelationMap& map : maps) {
-        if (relation_key(map) == key) return;
+    for (RelationMap& map : maps) {
+        if (relation_key(map) == key) {
+            map = same;
+            return;
+        }
     }
     maps.push_back(same);
 }
