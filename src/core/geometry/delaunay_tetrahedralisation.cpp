@@ -123,12 +123,12 @@ int DelaunayTetrahedralisation::locate(int point) {
     if (n_flat_live_ == 0) {
         int newest = static_cast<int>(slot_of_number_.size()) - 1;
         while (!is_live(newest)) --newest;
-        const int found = walk(slot_of_number_[static_cast<std::size_t>(newest)], point);
+        const int found = walk(slot_of_number_[static_cast<std::size_t>(newest)], point, true);
         if (found != NO_TETRAHEDRON && is_clearly_inside(found, point)) return found;
     }
     ++statistics_.n_walks_from_oldest;
     while (!is_live(oldest_number_)) ++oldest_number_;
-    const int found = walk(slot_of_number_[static_cast<std::size_t>(oldest_number_)], point);
+    const int found = walk(slot_of_number_[static_cast<std::size_t>(oldest_number_)], point, false);
     if (found != NO_TETRAHEDRON) return found;
     const int searched = search_containing(point);
     return searched == NO_TETRAHEDRON ? last_walk_end_ : searched;
@@ -153,8 +153,13 @@ bool DelaunayTetrahedralisation::is_clearly_inside(int slot, int point) {
 }
 
 // Walks across any face the point lies beyond; returns where it stops, or NO_TETRAHEDRON
-// when it stopped beside the point (beyond a face towards a visited tetrahedron).
-int DelaunayTetrahedralisation::walk(int slot, int point) {
+// when it stopped beside the point (beyond a face towards a visited tetrahedron). A
+// shortcut walk only has to end where the point lies clearly inside, so it treats faces
+// too close to call in doubles as not crossed instead of asking the decimals.
+int DelaunayTetrahedralisation::walk(int slot, int point, bool shortcut) {
+    const auto is_beyond = [&](int from, int face) {
+        return shortcut ? is_certainly_beyond_face(from, face, point) : is_beyond_face_in_walk(from, face, point);
+    };
     if (++visit_mark_ == 0) {
         std::fill(visit_marks_.begin(), visit_marks_.end(), 0);
         visit_mark_ = 1;
@@ -167,7 +172,7 @@ int DelaunayTetrahedralisation::walk(int slot, int point) {
         for (int face = 0; face < tetrahedron.n_normals; ++face) {
             const int neighbor = tetrahedron.neighbors[face];
             if (neighbor == NO_TETRAHEDRON || visit_marks_[static_cast<std::size_t>(neighbor)] == visit_mark_) continue;
-            if (is_beyond_face_in_walk(slot, face, point)) {
+            if (is_beyond(slot, face)) {
                 next = neighbor;
                 break;
             }
@@ -180,7 +185,7 @@ int DelaunayTetrahedralisation::walk(int slot, int point) {
     for (int face = 0; face < end.n_normals; ++face) {
         const int neighbor = end.neighbors[face];
         if (neighbor == NO_TETRAHEDRON || visit_marks_[static_cast<std::size_t>(neighbor)] != visit_mark_) continue;
-        if (is_beyond_face_in_walk(slot, face, point)) return NO_TETRAHEDRON;
+        if (is_beyond(slot, face)) return NO_TETRAHEDRON;
     }
     return slot;
 }
@@ -196,6 +201,20 @@ int DelaunayTetrahedralisation::search_containing(int point) {
         if (inside) return slot;
     }
     return NO_TETRAHEDRON;
+}
+
+bool DelaunayTetrahedralisation::is_certainly_beyond_face(int slot, int face, int point) const {
+    const DelaunayTetrahedron& tetrahedron = pool_[static_cast<std::size_t>(slot)];
+    const double d = dot(tetrahedron.normals[face], points_[static_cast<std::size_t>(point)]) - tetrahedron.altitudes[face];
+    if (d < -WALK_BAND || d > WALK_BAND) return d > WALK_BAND;
+    std::array<int, 3> corners{};
+    for (int k = 0, j = 0; k < 4; ++k) {
+        if (k != face) corners[static_cast<std::size_t>(j++)] = tetrahedron.atoms[k];
+    }
+    return filter_beyond_face(tetrahedron.normals[face], points_[static_cast<std::size_t>(corners[0])],
+                              points_[static_cast<std::size_t>(corners[1])], points_[static_cast<std::size_t>(corners[2])],
+                              points_[static_cast<std::size_t>(point)])
+        .value_or(false);
 }
 
 bool DelaunayTetrahedralisation::is_beyond_face_in_walk(int slot, int face, int point) {

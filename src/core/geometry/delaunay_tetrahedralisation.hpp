@@ -51,10 +51,11 @@ private:
     void redirect(int outside, int old_slot, int new_slot);
 
     int locate(int point);
-    int walk(int slot, int point);
+    int walk(int slot, int point, bool shortcut);
     bool is_clearly_inside(int slot, int point);
     int search_containing(int point);
     bool is_beyond_face_in_walk(int slot, int face, int point);
+    bool is_certainly_beyond_face(int slot, int face, int point) const;
     bool is_beyond_face_for_convexity(int slot, int face, int point);
     bool decide_beyond_near_plane(int slot, int face, int point);
     bool decide_beyond_in_decimal(int slot, int face, int point);
