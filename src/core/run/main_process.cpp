@@ -73,8 +73,9 @@ void MainProcess::filter_model_names() {
     std::set<std::string> names_within_bounds;
     for (const auto& [count, names] : dict_process.dict_model_names_by_cn) {
         for (const auto& name : names) {
+            // The index may name models the library does not hold; no arrangement can match them either.
             const auto info = tables.dict_model_bits_n_bobs.find(name);
-            if (info == tables.dict_model_bits_n_bobs.end()) throw std::out_of_range("unknown model '" + name + "'.");
+            if (info == tables.dict_model_bits_n_bobs.end()) continue;
             const int n_variables = info->second.n_variables;
             if (n_variables < f_min || n_variables > f_max) continue;
             names_within_bounds.insert(name);
