@@ -44,7 +44,8 @@ int get_apex(const DelaunayTetrahedron& of, const DelaunayTetrahedron& other) {
 
 }  // namespace
 
-DelaunayTetrahedralisation::DelaunayTetrahedralisation(const std::vector<Vec3>& points) : points_(points) {
+DelaunayTetrahedralisation::DelaunayTetrahedralisation(const std::vector<Vec3>& points, PointLocation location)
+    : points_(points), location_(location) {
     decimal_points_.resize(points_.size());
     create({0, 1, 2, 3});
 }
@@ -120,7 +121,7 @@ void DelaunayTetrahedralisation::insert(int point) {
 // tetrahedron contains it. Otherwise, or while flat tetrahedra are live, the reference
 // walk runs; if that one stops beside the point, every tetrahedron is tested.
 int DelaunayTetrahedralisation::locate(int point) {
-    if (n_flat_live_ == 0) {
+    if (location_ == PointLocation::SHORT_WALK && n_flat_live_ == 0) {
         int newest = static_cast<int>(slot_of_number_.size()) - 1;
         while (!is_live(newest)) --newest;
         const int found = walk(slot_of_number_[static_cast<std::size_t>(newest)], point, true);

@@ -33,7 +33,11 @@ struct PredicateStatistics {
 class DelaunayTetrahedralisation {
 public:
     // Points 0-3 are the corners of the outer tetrahedron, given points follow from 4 on.
-    explicit DelaunayTetrahedralisation(const std::vector<Vec3>& points);
+    // How points are located: by the short walk where it is certain to agree with the
+    // reference walk from the oldest tetrahedron, or always by the reference walk.
+    enum class PointLocation { SHORT_WALK, REFERENCE_WALK };
+    explicit DelaunayTetrahedralisation(const std::vector<Vec3>& points,
+                                        PointLocation location = PointLocation::SHORT_WALK);
 
     // Inserts the given point (position in the point list, 4 or above).
     void insert(int point);
@@ -80,6 +84,7 @@ private:
     };
 
     std::vector<Vec3> points_;
+    PointLocation location_ = PointLocation::SHORT_WALK;
     std::vector<std::unique_ptr<DecimalVec3>> decimal_points_;
     std::vector<DelaunayTetrahedron> pool_;  // slots, reused once freed
     // Per slot, filled on first use: the decimal circumcentre and its squared radius.
