@@ -117,9 +117,24 @@ bool AssignmentGenerator::store_candidate(double cost, double parent_delta, cons
     return true;
 }
 
-bool AssignmentGenerator::generate_assignments(const CandidateVisitor& visitor) {
+std::vector<int> AssignmentGenerator::get_split_signature(const BeltMap& map) {
+    std::vector<int> signature;
+    for (const auto& belt : map) {
+        const std::size_t first = signature.size();
+        signature.insert(signature.end(), belt.begin(), belt.end());
+        std::sort(signature.begin() + static_cast<std::ptrdiff_t>(first), signature.end());
+    }
+    return signature;
+}
+
+bool AssignmentGenerator::generate_assignments(const CandidateVisitor& outer_visitor) {
     cost_index_.clear();
     candidates_by_cost_.clear();
+    tried_splits_.clear();
+    const CandidateVisitor visitor = [&](const AssignmentCandidate& candidate) {
+        tried_splits_.insert(get_split_signature(candidate.belt_map));
+        return outer_visitor(candidate);
+    };
     generate_parent_models_and_maps(source_.precursor->name, 100.0, [&](const StoredPairing& parent, const BeltMap& map) {
         std::optional<RealBelts> real = build_real_belts(map);
         if (!real) return true;

@@ -85,6 +85,14 @@ public:
     // Every distinct split of the 49-direction scan, in scan order.
     bool generate_spherical_assignments(const CandidateVisitor& visitor) const;
     bool generate_special_axis_assignments(const CandidateVisitor& visitor) const;
+    // Up to four further splits, for a poor fit of a large cage (twelve atoms or more) whose
+    // orientation the fixed directions miss, from scanning along the fixed directions and the
+    // arrangement's own atoms, edges and faces (atom_axis_directions.hpp). Ranked by how well
+    // the heights and radii about the direction match the model's prototype (the ring
+    // estimate above cannot rank cages whose belts are mirror pairs off the axis); splits
+    // generate_assignments has handed out are left out. Nothing for special shapes or a
+    // user-given axis.
+    bool generate_atom_axis_assignments(const CandidateVisitor& visitor);
 
     double get_assignment_cost_estimate(const RealBelts& real_belts) const;
     // The real belts a map names, or nothing when the map does not fit the model's belts or
@@ -104,6 +112,13 @@ private:
     // Cuts an ordering of indices into consecutive belts.
     BeltMap cut_into_belts(const std::vector<int>& order, bool sort_within_belts) const;
     AssignmentCandidate make_candidate(BeltMap map) const;
+    // (height, radius) of the model's prototype vertices belt by belt, highest first within
+    // each belt; nothing when the prototype does not have the belts' lengths.
+    std::optional<std::vector<Vec2>> get_belt_profile() const;
+    // How far the vectors, split along a direction into belts (order: indices by descending
+    // height), lie from the profile's heights and radii at the best common scale; a share of
+    // their total squared length.
+    double get_profile_misfit(std::span<const Vec2> profile, const Vec3& direction, const std::vector<int>& order) const;
 
     AssignmentSource source_;
     std::vector<int> belt_lengths_;
@@ -115,6 +130,11 @@ private:
         AssignmentCandidate candidate;
     };
     std::vector<CostEntry> candidates_by_cost_;
+    // The splits this series has handed out (get_split_signature), whatever their estimates.
+    std::set<std::vector<int>> tried_splits_;
+    // A belt map's indices belt after belt, each belt in ascending order: the split as such,
+    // whatever order within the belts it came in.
+    static std::vector<int> get_split_signature(const BeltMap& map);
     // Stores a candidate under a new cost; false when the cost is already taken.
     bool store_candidate(double cost, double parent_delta, const AssignmentCandidate& candidate);
 };

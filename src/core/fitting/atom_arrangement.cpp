@@ -16,6 +16,8 @@ namespace morphalyst {
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
+// A best fit above this delta after the fixed scan is worth a scan along the atoms themselves.
+constexpr double POOR_DELTA = 1.0;
 
 std::vector<const Atom*> concatenate(std::initializer_list<const std::vector<const Atom*>*> groups) {
     std::vector<const Atom*> atoms;
@@ -196,12 +198,17 @@ std::optional<ModelFit> AtomArrangement::run_model() {
     }
     AssignmentGenerator generator(make_assignment_source());
     std::optional<ModelFit> best;
-    generator.generate_assignments([&](const AssignmentCandidate& candidate) {
+    const CandidateVisitor try_candidate = [&](const AssignmentCandidate& candidate) {
         ModelFit fit = run_assignment(candidate.real_belts, candidate.belt_map, candidate.parent_fit);
         const double delta = fit.delta();
         if (delta + 1e-05 < (best ? best->delta() : INF)) best = std::move(fit);
         return !(delta < 1e-05);
-    });
+    };
+    // The fixed scanning directions meet a large cage's axis only in lucky orientations; a
+    // poor best fit gets a second look along the arrangement's own atoms, edges and faces.
+    if (generator.generate_assignments(try_candidate) && best && best->delta() > POOR_DELTA) {
+        generator.generate_atom_axis_assignments(try_candidate);
+    }
     best = compare_backup_assignments(std::move(best));
     if (!best) return std::nullopt;
     best->optimize(10, 2);

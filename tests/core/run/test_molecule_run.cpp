@@ -50,7 +50,13 @@ TEST(MoleculeRun, FullereneOfACrystalIsSelectedFittedAndWritten) {
     const ArrangementView* molecule = process.structures.at(0)->arrangement_objects().at(0);
     EXPECT_EQ(molecule->key().identifier, "Mol_C60");
     std::vector<std::string> fitted;
-    for (const FitView* fit : molecule->model_objects()) fitted.push_back(fit->name());
+    for (const FitView* fit : molecule->model_objects()) {
+        fitted.push_back(fit->name());
+        // The cage stands turned in the crystal; its fit must find the vertex pairing all the same.
+        if (fit->name() == "truncated_icosahedron[archimedean]") {
+            EXPECT_LT(fit->delta(), 2.0);
+        }
+    }
     EXPECT_NE(std::find(fitted.begin(), fitted.end(), "truncated_icosahedron[archimedean]"), fitted.end());
 
     const fs::path output = folder.path() / "morphalyst_output";
