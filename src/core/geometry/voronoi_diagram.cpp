@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/geometry/voronoi_consistency.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/vector_ops.hpp"
 
@@ -79,7 +80,13 @@ VoronoiDiagram::VoronoiDiagram(std::vector<VoronoiAtom> atoms) : atoms_(std::mov
         for (int& atom : tetrahedron.atoms) atom -= 4;
     }
     statistics_ = tetrahedralisation.statistics();
-    create_dict_voronoi_faces();
+    const std::vector<char> inner = find_inner_atoms(atoms_.size(), tetrahedra_);
+    create_dict_voronoi_faces(inner);
+    const std::string defect = describe_cell_defect(atoms_, tetrahedra_, inner, voronoi_faces_, first_open_inner_atom_);
+    if (!defect.empty()) {
+        throw std::runtime_error("The Voronoi diagram cannot be built: the atom positions are too degenerate for the "
+                                 "Delaunay flips, " + defect + ", so cell volumes and faces would be wrong.");
+    }
 }
 
 void VoronoiDiagram::store_face(VoronoiFace face) {
@@ -92,7 +99,7 @@ void VoronoiDiagram::store_face(VoronoiFace face) {
     }
 }
 
-void VoronoiDiagram::create_dict_voronoi_faces() {
+void VoronoiDiagram::create_dict_voronoi_faces(const std::vector<char>& inner) {
     // Every tetrahedron joins the groups of its six atom pairs (atoms sorted by index);
     // groups come in order of first appearance and list their tetrahedra in creation order.
     struct Entry {
@@ -160,7 +167,21 @@ void VoronoiDiagram::create_dict_voronoi_faces() {
                 right = neighbor;
             }
         }
-        if (right == NO_TETRAHEDRON) continue;
+        const int atom_a = entries[begin].atom_a;
+        const int atom_b = entries[begin].atom_b;
+        // Around an edge from an inner atom the ring must close.
+        const auto note_open_ring = [&] {
+            if (first_open_inner_atom_ >= 0) return;
+            if (inner[static_cast<std::size_t>(atom_a)]) {
+                first_open_inner_atom_ = atom_a;
+            } else if (inner[static_cast<std::size_t>(atom_b)]) {
+                first_open_inner_atom_ = atom_b;
+            }
+        };
+        if (right == NO_TETRAHEDRON) {
+            note_open_ring();
+            continue;
+        }
         take(start);
         take(right);
         ring.assign({rounded_centres[static_cast<std::size_t>(start)], rounded_centres[static_cast<std::size_t>(right)]});
@@ -180,9 +201,12 @@ void VoronoiDiagram::create_dict_voronoi_faces() {
             closed = next == left;
             current = next;
         }
-        if (!closed) continue;
-        const VoronoiAtom& a = atoms_[static_cast<std::size_t>(entries[begin].atom_a)];
-        const VoronoiAtom& b = atoms_[static_cast<std::size_t>(entries[begin].atom_b)];
+        if (!closed) {
+            note_open_ring();
+            continue;
+        }
+        const VoronoiAtom& a = atoms_[static_cast<std::size_t>(atom_a)];
+        const VoronoiAtom& b = atoms_[static_cast<std::size_t>(atom_b)];
         store_face(VoronoiFace({a, b}, ring));
     }
 

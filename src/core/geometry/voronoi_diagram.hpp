@@ -37,7 +37,10 @@ public:
     VoronoiDiagram() = default;  // over no atoms
     // Builds the diagram. Atom indices must be distinct, and every atom must lie well inside
     // the outer tetrahedron (OUTER_TETRAHEDRON_VECS); otherwise std::invalid_argument.
-    // Of atoms at one position (equal position keys) only the first is used.
+    // Of atoms at one position (equal position keys) only the first is used. Throws
+    // std::runtime_error when degenerate positions defeat the flips and a cell with a closed
+    // boundary would come out wrong (a flat or non-Delaunay tetrahedron next to its atom,
+    // an open face ring, a face without defined measures).
     explicit VoronoiDiagram(std::vector<VoronoiAtom> atoms);
 
     explicit operator bool() const { return !atoms_.empty(); }
@@ -63,7 +66,7 @@ public:
     const PredicateStatistics& statistics() const { return statistics_; }
 
 private:
-    void create_dict_voronoi_faces();
+    void create_dict_voronoi_faces(const std::vector<char>& inner);
     void store_face(VoronoiFace face);
 
     std::vector<VoronoiAtom> atoms_;
@@ -72,6 +75,7 @@ private:
     std::unordered_map<PositionKey, std::size_t, PositionKeyHash> face_positions_;
     std::unordered_map<int, std::vector<std::size_t>> faces_of_atom_;  // by atom index, partners in atom order
     PredicateStatistics statistics_;
+    int first_open_inner_atom_ = -1;  // position of an inner atom with an open ring, if any
 };
 
 // A diagram over no atoms.

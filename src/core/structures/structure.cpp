@@ -142,6 +142,8 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
             voronoi_diagram = VoronoiDiagram(to_voronoi_atoms(get_atoms_for_voronoi_diagram()));
         } catch (const std::invalid_argument& error) {
             throw StructureError("Cannot build the Voronoi diagram of " + filename + ": " + error.what());
+        } catch (const std::runtime_error& error) {
+            throw StructureError("Cannot build the Voronoi diagram of " + filename + ": " + error.what());
         }
     }
     fill_structure_record();

@@ -103,6 +103,28 @@ TEST(StructureVoronoi, FacesBetweenAtomsAnywhereInTheCrystal) {
     EXPECT_EQ(plain.get_voronoi_face(sodium, chlorine).solid_angle, 0.0);
 }
 
+// Planar molecules stacked in a crystal leave flat tetrahedra among inner atoms: the file
+// fails with a clear message instead of yielding undefined cell measures.
+TEST(StructureVoronoi, DegenerateDiagramFailsTheFile) {
+    const std::string file = "naphthalene_ideal_P21a.cif";
+    const InputFileParser parser(file, DATA + file);
+    try {
+        const Structure structure(voronoi_settings(), file, parser.symmetry_matrices, parser.cell_parameters,
+                                  parser.atom_data);
+        ADD_FAILURE() << "the diagram of " << file << " was expected to fail";
+    } catch (const StructureError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind("Cannot build the Voronoi diagram of naphthalene_ideal_P21a.cif: The Voronoi diagram "
+                                "cannot be built: ", 0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find("flat tetrahedra remain"), std::string::npos) << message;
+    }
+    // Without Voronoi data the same file is fine.
+    EXPECT_NO_THROW(Structure(DICT_INPUT_DEFAULT(), file, parser.symmetry_matrices, parser.cell_parameters,
+                              parser.atom_data));
+}
+
 TEST(StructureVoronoi, FacesOfAMoleculeWithoutCell) {
     // Methane anywhere in space: the carbon cell is closed by the four hydrogen atoms, whose
     // own cells are open; the faces are found wherever the molecule lies.

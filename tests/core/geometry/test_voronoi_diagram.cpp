@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include "core/structures/vector_ops.hpp"
 
@@ -220,6 +221,36 @@ TEST(VoronoiDiagram, DegenerateInputGivesADefinedResult) {
                                   {4, {1, 1, 0}, {1, 1, 0}},
                                   {5, {1.2, 1.1, 1.3}, {1.2, 1.1, 1.3}}});
     expect_delaunay(on_face);
+}
+
+// Some fcc blocks defeat the flips: a flat tetrahedron between four coplanar atoms stays
+// (its undefined centre spoils the cells around it), or a tetrahedron with a neighbour's
+// atom inside its circumsphere does (wrong cells). The diagram is either right in every
+// inner cell or refuses to exist with a clear message, never silently wrong.
+TEST(VoronoiDiagram, DefeatedFlipsAreReportedNotHandedOut) {
+    struct Case {
+        double a;
+        const char* problem;
+    };
+    for (const Case& c : {Case{0.7, "1 flat tetrahedron remains next to the atom with index"},
+                          Case{2.71, "lies inside the circumsphere of a neighbouring tetrahedron"}}) {
+        const std::vector<VoronoiAtom> fcc = cubic_crystal(c.a, {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}, 3);
+        try {
+            const VoronoiDiagram diagram(fcc);
+            for (const VoronoiAtom& atom : diagram.atoms()) {
+                const bool inner = std::fabs(atom.vec_fract[0]) <= 2 && std::fabs(atom.vec_fract[1]) <= 2 &&
+                                   std::fabs(atom.vec_fract[2]) <= 2;
+                if (inner) {
+                    EXPECT_NEAR(diagram.get_data_single_atom(atom).volume, c.a * c.a * c.a / 4, 1e-9) << c.a << " " << atom.index;
+                }
+            }
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("The Voronoi diagram cannot be built: the atom positions are too degenerate", 0), 0u)
+                << message;
+            EXPECT_NE(message.find(c.problem), std::string::npos) << message;
+        }
+    }
 }
 
 TEST(VoronoiDiagram, BadAtomsAreRejected) {
