@@ -167,10 +167,13 @@ def faceted_pyritohedron_m3():
 
 
 def truncated_hexagonal_trapezohedron():
-    """Hexagonal trapezohedron (zig-zag of twelve at radius 1 and heights +-z, apices where
-    the kites are planar) cut at its apices: v1 is the fraction of the apex edges cut away,
-    so the two hexagons grow from the apices (v1 = 0) to the zig-zag (v1 = 1). z and the
-    initial cut make every edge equal (the equilateral C24 cage with planar faces)."""
+    """The equal-edged 5^12 6^2 cages: two hexagons of edge e at heights +-H joined by single
+    edges to a zig-zag of twelve at radius R and heights +-z, every edge of length e. v1 = z / e
+    (the zig-zag amplitude) fixes R = e sqrt(1 - 4 v1^2) / (2 sin 15) and H, and runs from the
+    flat zig-zag (v1 = 0) to the cage whose hexagon-zig-zag edges are parallel to the axis
+    (R = e); beyond that the zig-zag vertices fall inside the cage. The initial value is the
+    cage with planar faces (the truncated hexagonal trapezohedron, every vertex at mean
+    distance 1 from the centre); the Ge24 cage of type-I clathrates lies near v1 = 0.27."""
     c = math.sqrt(3.0) / 2.0
     def mismatch(z):
         apex = z * (1.0 + c) / (1.0 - c)
@@ -184,23 +187,27 @@ def truncated_hexagonal_trapezohedron():
         else:
             lo = mid
     z = lo
+    edge = math.sqrt((2.0 * math.sin(PI / 12.0)) ** 2 + 4.0 * z * z)
     apex = z * (1.0 + c) / (1.0 - c)
-    v0 = math.sqrt((2.0 * math.sin(PI / 12.0)) ** 2 + 4.0 * z * z)
-    def raw(v):
-        return (v, apex + v * (z - apex))
-    w0, h0 = raw(v0)
-    k = 24.0 / (12.0 * math.hypot(1.0, z) + 12.0 * math.hypot(w0, h0))
-    formulas = [("w1", "%r * v1" % k), ("h1", "%r - %r * v1" % (k * apex, k * (apex - z)))]
+    k = 24.0 / (12.0 * math.hypot(1.0, z) + 12.0 * math.hypot(edge, apex + edge * (z - apex)))
+    e = k * edge
+    v0 = z / edge
+    s = 1.0 / (2.0 * math.sin(PI / 12.0))
+    v_max = math.sqrt(math.sqrt(3.0) - 1.0) / 2.0
+    formulas = [("h1", "%r * v1 + %r * sqrt(1 - (%r * sqrt(1 - 4 * v1 ^ 2) - 1) ^ 2)" % (e, e, s)),
+                ("w2", "%r * sqrt(1 - 4 * v1 ^ 2)" % (e * s)), ("h2", "%r * v1" % e)]
     x = {p: evaluate(f, {"v1": v0}) for p, f in formulas}
-    belts = [belt(6, x["w1"], x["h1"], ("h", "h1"), ("w", "w1")),
-             belt(6, k, k * z),
-             belt(6, k, -k * z, phi="staggered"),
-             belt(6, x["w1"], -x["h1"], ("h", "-h1"), ("w", "w1"), phi="staggered")]
+    belts = [belt(6, e, x["h1"], ("h", "h1")),
+             belt(6, x["w2"], x["h2"], ("h", "h2"), ("w", "w2")),
+             belt(6, x["w2"], -x["h2"], ("h", "-h2"), ("w", "w2"), phi="staggered"),
+             belt(6, e, -x["h1"], ("h", "-h1"), phi="staggered")]
     def shape(v):
-        y = {p: evaluate(f, {"v1": v}) for p, f in formulas}
-        return (coords.ring(6, y["w1"], y["h1"]) + coords.ring(6, k, k * z) + coords.ring(6, k, -k * z, PI / 6)
-                + coords.ring(6, y["w1"], -y["h1"], PI / 6))
-    return model("truncated_hexagonal_trapezohedron[dynamic]", belts, "v1", (0.0, 1.0, v0), formulas, shape,
+        zz = e * v
+        r = math.sqrt(e * e - 4.0 * zz * zz) / (2.0 * math.sin(PI / 12.0))
+        hh = zz + math.sqrt(e * e - (r - e) ** 2)
+        return (coords.ring(6, e, hh) + coords.ring(6, r, zz) + coords.ring(6, r, -zz, PI / 6)
+                + coords.ring(6, e, -hh, PI / 6))
+    return model("truncated_hexagonal_trapezohedron[dynamic]", belts, "v1", (0.0, v_max, v0), formulas, shape,
                  "-{12}2m", "-{12}", {"#fullerene", "#non-crystallographic_symmetry"})
 
 
