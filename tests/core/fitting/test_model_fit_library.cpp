@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "fit_test_support.hpp"
 #include "library/model_tables.hpp"
 
@@ -49,4 +52,24 @@ TEST(ModelFitLibrary, EveryModelRecoversARandomFamilyMember) {
         fit_fully(fit);
         EXPECT_LT(fit.delta(), 1e-3);
     }
+}
+
+TEST(ModelFitLibrary, F24CageModelReachesTheClathrateCage) {
+    // The Ge24 cage of type-I clathrates (angstrom): hexagons of radius 2.40 at heights +-2.68,
+    // the zig-zag of twelve at radius 4.0 and heights +-0.67; its edges are 2.4 to 2.6 long.
+    const auto ring = [](double radius, double height, double phase) {
+        std::vector<Vec3> belt;
+        for (int k = 0; k < 6; ++k) {
+            const double angle = phase + k * std::numbers::pi / 3.0;
+            belt.push_back({radius * std::cos(angle), radius * std::sin(angle), height});
+        }
+        return belt;
+    };
+    const double staggered = std::numbers::pi / 6.0;
+    TestArrangement a = arrange({ring(2.40, 2.68, 0.0), ring(4.0, 0.67, 0.0), ring(4.0, -0.67, staggered),
+                                 ring(2.40, -2.68, staggered)});
+    const ModelPrecursor p(get_model_record(builtin_model_tables(), "truncated_hexagonal_trapezohedron[dynamic]"));
+    ModelFit fit(a.environment, p.degenerate_versions.at(0), a.belts, a.map);
+    fit_fully(fit);
+    EXPECT_LT(fit.delta(), 2.0);
 }

@@ -96,11 +96,14 @@ TEST(MoleculeRun, CagesOfAGermaniumClathrateAreSelectedAsFullerenes) {
     process.run();
     process.write_output_files();
 
-    std::map<std::string, double> best_delta;  // identifier -> delta of the dodecahedron, or -1
+    // identifier -> delta of the dodecahedron (Ge20) or of the F24 cage model (Ge24), or -1
+    std::map<std::string, double> best_delta;
     for (const ArrangementView* cage : process.structures.at(0)->arrangement_objects()) {
         best_delta[cage->key().identifier] = -1.0;
         for (const FitView* fit : cage->model_objects()) {
-            if (fit->name() == "dodecahedron[platonic]") best_delta[cage->key().identifier] = fit->delta();
+            if (fit->name() == "dodecahedron[platonic]" || fit->name() == "truncated_hexagonal_trapezohedron[dynamic]") {
+                best_delta[cage->key().identifier] = fit->delta();
+            }
         }
     }
     ASSERT_EQ(best_delta.size(), 2u);
@@ -109,5 +112,9 @@ TEST(MoleculeRun, CagesOfAGermaniumClathrateAreSelectedAsFullerenes) {
     // The Ge20 cage is a slightly flattened pentagonal dodecahedron.
     EXPECT_GT(best_delta["Mol_Ge20"], 0.0);
     EXPECT_LT(best_delta["Mol_Ge20"], 2.0);
+    // The Ge24 cage is a nearly equal-edged 5^12 6^2 cage, close to the F24 model's family of
+    // equal-edged cages (off it only by the cage's lower site symmetry in the crystal).
+    EXPECT_GE(best_delta["Mol_Ge24"], 0.0);
+    EXPECT_LT(best_delta["Mol_Ge24"], 4.0);
     EXPECT_TRUE(fs::exists(folder.path() / "morphalyst_output" / "morphalyst_report.log"));
 }
