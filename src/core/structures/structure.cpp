@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "core/geometry/voronoi_atoms.hpp"
+#include "core/geometry/voronoi_consistency.hpp"
+#include "core/run/text_forms.hpp"
 #include "core/structures/atom_criteria_filter.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/combination_generators.hpp"
@@ -145,6 +147,7 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
         } catch (const std::runtime_error& error) {
             throw StructureError("Cannot build the Voronoi diagram of " + filename + ": " + error.what());
         }
+        if (!symmetry_matrices.empty()) check_cells_of_unique_atoms_are_closed();
     }
     fill_structure_record();
 }
@@ -392,6 +395,28 @@ std::vector<Atom*> Structure::get_atoms_in_buffered_cell() const {
         if (is_inside) inside.push_back(atom);
     }
     return inside;
+}
+
+// In a crystal every atom of the home cell must be enclosed by generated atoms; with a cell
+// wider than the generation radius it is not, and its cell would be open with volume 0.
+void Structure::check_cells_of_unique_atoms_are_closed() const {
+    const auto& diagram_atoms = voronoi_diagram.atoms();
+    std::vector<char> inner = find_inner_atoms(diagram_atoms.size(), voronoi_diagram.tetrahedra());
+    // An atom in no tetrahedron (fewer than four atoms, or a coinciding one) has no cell either.
+    std::vector<char> in_tetrahedron(diagram_atoms.size(), 0);
+    for (const DelaunayTetrahedron& tetrahedron : voronoi_diagram.tetrahedra()) {
+        for (const int k : tetrahedron.atoms) in_tetrahedron[static_cast<std::size_t>(k)] = 1;
+    }
+    for (std::size_t k = 0; k < inner.size(); ++k) inner[k] = static_cast<char>(inner[k] && in_tetrahedron[k]);
+    std::unordered_map<int, std::size_t> position_by_index;
+    for (std::size_t k = 0; k < diagram_atoms.size(); ++k) position_by_index.emplace(diagram_atoms[k].index, k);
+    for (const Atom* atom : unique_atoms) {
+        const auto found = position_by_index.find(atom->index);
+        if (found != position_by_index.end() && inner[found->second]) continue;
+        throw StructureError("Cannot build the Voronoi diagram of " + filename + ": the atoms generated within " +
+                             rounded_string(buffer_atom_generation, 2) + " Å of the cell do not enclose atom " +
+                             atom->name + ", so its cell would be open; raise buffer_atom_generation.");
+    }
 }
 
 std::vector<Atom*> Structure::get_atoms_for_voronoi_diagram() const {

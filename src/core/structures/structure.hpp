@@ -97,6 +97,7 @@ public:
     // The atoms a Voronoi diagram of this structure is built over (when has_voronoi): those of
     // the buffered cell for molecule runs, otherwise all (trimmed) atoms.
     std::vector<Atom*> get_atoms_for_voronoi_diagram() const;
+    void check_cells_of_unique_atoms_are_closed() const;
     // The Voronoi face between two atoms, in a crystal found through their images near the
     // home cell; ZERO_VORONOI_FACE when they share none (or the structure has no diagram).
     VoronoiFace get_voronoi_face(const Atom& atom1, const Atom& atom2) const;

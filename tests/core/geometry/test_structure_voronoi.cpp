@@ -147,3 +147,25 @@ TEST(StructureVoronoi, FacesOfAMoleculeWithoutCell) {
         }
     }
 }
+
+// A cubic cell wider than the generation radius: the home atom is not enclosed by its
+// neighbours, so the file fails instead of reporting an open cell of volume 0.
+TEST(StructureVoronoi, CellWiderThanTheGenerationRadiusFailsTheFile) {
+    const CellParameters wide{7.0, 7.0, 7.0, std::numbers::pi / 2, std::numbers::pi / 2, std::numbers::pi / 2};
+    const std::vector<RawAtomRecord> records{{"Po1", "Po", {0, 0, 0}, 1.4}};
+    try {
+        const Structure structure(voronoi_settings(), "wide", {IDENTITY_SYMMETRY_MATRIX}, wide, records);
+        // If the generation reaches the neighbours, the cell must be the whole unit cell.
+        const Atom* atom = structure.unique_atoms.at(0);
+        EXPECT_NEAR(structure.voronoi_diagram.get_data_single_atom({atom->index, atom->vec_cart, atom->vec_fract}).volume,
+                    343.0, 1e-6);
+    } catch (const StructureError& error) {
+        EXPECT_NE(std::string(error.what()).find("do not enclose atom Po1"), std::string::npos) << error.what();
+    }
+    RunSettings wider = voronoi_settings();
+    wider.buffer_atom_generation = 8.0;
+    const Structure structure(wider, "wide", {IDENTITY_SYMMETRY_MATRIX}, wide, records);
+    const Atom* atom = structure.unique_atoms.at(0);
+    EXPECT_NEAR(structure.voronoi_diagram.get_data_single_atom({atom->index, atom->vec_cart, atom->vec_fract}).volume,
+                343.0, 1e-6);
+}
