@@ -397,8 +397,8 @@ std::vector<Atom*> Structure::get_atoms_in_buffered_cell() const {
     return inside;
 }
 
-// In a crystal every atom of the home cell must be enclosed by generated atoms; with a cell
-// wider than the generation radius it is not, and its cell would be open with volume 0.
+// In a crystal every central atom of the home cell must be enclosed by generated atoms; with a
+// cell wider than the generation radius it is not, and its cell would be open with volume 0.
 void Structure::check_cells_of_unique_atoms_are_closed() const {
     const auto& diagram_atoms = voronoi_diagram.atoms();
     std::vector<char> inner = find_inner_atoms(diagram_atoms.size(), voronoi_diagram.tetrahedra());
@@ -410,7 +410,7 @@ void Structure::check_cells_of_unique_atoms_are_closed() const {
     for (std::size_t k = 0; k < inner.size(); ++k) inner[k] = static_cast<char>(inner[k] && in_tetrahedron[k]);
     std::unordered_map<int, std::size_t> position_by_index;
     for (std::size_t k = 0; k < diagram_atoms.size(); ++k) position_by_index.emplace(diagram_atoms[k].index, k);
-    for (const Atom* atom : unique_atoms) {
+    for (const Atom* atom : unique_central_atoms) {
         const auto found = position_by_index.find(atom->index);
         if (found != position_by_index.end() && inner[found->second]) continue;
         throw StructureError("Cannot build the Voronoi diagram of " + filename + ": the atoms generated within " +

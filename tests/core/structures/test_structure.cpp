@@ -292,13 +292,15 @@ TEST(Structure, SubcellSizeFollowsConnectivityAndIsNeverZero) {
     const std::vector<Case> cases = {
         {"radii", 3.5, {{"Fe", 1.39}, {"O", 0.75}}, 2.78},
         {"radii", 3.5, {}, 2.8},                  // unknown elements fall back to 1.4 Å
-        {"radii", 3.5, {{"Fe", 0.0}, {"O", 0.0}}, 6.5},
+        {"radii", 3.5, {{"Fe", 0.0}, {"O", 0.0}}, 10.5},
         {"distance", 3.5, {}, 3.5},
-        {"distance", 0.0, {}, 6.5},
-        {"voronoi", 3.5, {}, 6.5},
+        {"distance", 0.0, {}, 10.5},
+        {"voronoi", 3.5, {}, 10.5},
     };
     for (const auto& c : cases) {
         RunSettings settings;
+        // Wide enough to reach the neighbouring cells, which must enclose Fe1's Voronoi cell.
+        settings.buffer_atom_generation = 10.5;
         settings.connectivity = c.connectivity;
         settings.d_max = c.d_max;
         settings.dict_atomic_radii = c.radii;
