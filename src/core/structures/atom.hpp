@@ -26,6 +26,12 @@ struct Atom {
     }
 };
 
+// The atom's identity and position without its bonds: the start of the copies that
+// arrangements and reductions bond among themselves.
+inline Atom unbonded_copy(const Atom& atom) {
+    return Atom{atom.index, atom.name, atom.element, atom.vec_cart, atom.vec_fract, atom.radius, {}};
+}
+
 // The null atom: stands for the absence of an atom.
 inline const Atom ZERO_ATOM{};
 

@@ -72,13 +72,7 @@ Atom* reduce_ligands_around(Structure& structure, StructureTracingState& state, 
     std::vector<Atom*> atoms;
     atoms.reserve(originals.size());
     for (const Atom* original : originals) {
-        Atom& copy = state.atom_copies.emplace_back();
-        copy.index = original->index;
-        copy.name = original->name;
-        copy.element = original->element;
-        copy.vec_cart = original->vec_cart;
-        copy.vec_fract = original->vec_fract;
-        copy.radius = original->radius;
+        Atom& copy = state.atom_copies.emplace_back(unbonded_copy(*original));
         copy_of.emplace(original, &copy);
         atoms.push_back(&copy);
     }

@@ -21,13 +21,7 @@ std::shared_ptr<std::deque<Atom>> copy_section(const std::vector<Atom*>& section
     auto copies = std::make_shared<std::deque<Atom>>();
     std::unordered_map<const Atom*, Atom*> copy_of;
     for (const Atom* atom : section) {
-        Atom& copy = copies->emplace_back();
-        copy.index = atom->index;
-        copy.name = atom->name;
-        copy.element = atom->element;
-        copy.vec_cart = atom->vec_cart;
-        copy.vec_fract = atom->vec_fract;
-        copy.radius = atom->radius;
+        Atom& copy = copies->emplace_back(unbonded_copy(*atom));
         copy_of.emplace(atom, &copy);
     }
     for (const Atom* atom : section) {

@@ -166,13 +166,7 @@ std::vector<Atom*> reduce_ligand_clusters(Structure& structure, StructureTracing
     std::vector<Atom*> copies;
     for (Atom* atom : atoms) {
         if (!structure.set_ligand_names.contains(atom->name)) continue;
-        Atom& copy = state.atom_copies.emplace_back();
-        copy.index = atom->index;
-        copy.name = atom->name;
-        copy.element = atom->element;
-        copy.vec_cart = atom->vec_cart;
-        copy.vec_fract = atom->vec_fract;
-        copy.radius = atom->radius;
+        Atom& copy = state.atom_copies.emplace_back(unbonded_copy(*atom));
         copy_of[atom] = &copy;
         original_of[&copy] = atom;
         copies.push_back(&copy);

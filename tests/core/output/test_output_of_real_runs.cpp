@@ -11,6 +11,7 @@
 
 #include "core/run/main_process.hpp"
 #include "core/structures/input_file_parser.hpp"
+#include "../run/bundled_file_run.hpp"
 #include "output_test_folder.hpp"
 
 using namespace morphalyst;
@@ -24,12 +25,7 @@ const std::string NACL = "NaCl_rocksalt.cif";
 
 // One bundled file with every output kind switched on, its input folder a fresh copy of the file.
 RunSettings settings_for(const TemporaryFolder& folder, const std::string& filename) {
-    fs::copy_file(fs::path(MORPHALYST_TEST_DATA) / filename, folder.path() / filename);
-    RunSettings settings = DICT_INPUT_DEFAULT();
-    settings.input_dir = folder.text();
-    settings.input_filenames = {filename};
-    settings.dict_input_file_data = {
-        {filename, InputFileParser(filename, (folder.path() / filename).string()).get_file_data()}};
+    RunSettings settings = settings_for_bundled_copy(folder, filename);
     settings.output_atom_specific = true;
     settings.output_minifract = true;
     return settings;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../output/output_test_folder.hpp"
+#include "bundled_file_run.hpp"
 #include "core/run/main_process.hpp"
 #include "core/structures/input_file_parser.hpp"
 
@@ -21,12 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 RunSettings molecule_run(const TemporaryFolder& folder, const std::string& filename) {
-    fs::copy_file(fs::path(MORPHALYST_TEST_DATA) / filename, folder.path() / filename);
-    RunSettings settings = DICT_INPUT_DEFAULT();
-    settings.input_dir = folder.text();
-    settings.input_filenames = {filename};
-    settings.dict_input_file_data = {
-        {filename, InputFileParser(filename, (folder.path() / filename).string()).get_file_data()}};
+    RunSettings settings = settings_for_bundled_copy(folder, filename);
     settings.fit_central_atoms = true;
     settings.fit_ligands = false;
     settings.fit_voronoi = false;
