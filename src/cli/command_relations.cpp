@@ -56,6 +56,12 @@ int run_relations_command(const std::vector<std::string>& options, std::ostream&
     for (const std::string& option : options) {
         if (option == "--check") {
             check = true;
+        } else if (option == "--help" || option == "-h") {
+            out << "Usage: morphalyst-cli relations [CHILD] [--check]\n\n"
+                   "Lists every child model (or only CHILD) with its parents and the 1-based vertex maps\n"
+                   "from the parent's belts onto the child's; --check proves each map by fitting the\n"
+                   "child's prototype with the parent's pairing (delta at most 0.001).\n";
+            return 0;
         } else if (option.starts_with("-")) {
             err << "morphalyst-cli relations: unknown option '" << option << "'.\n";
             return 2;

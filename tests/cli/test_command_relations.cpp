@@ -46,6 +46,7 @@ TEST(RelationsCommand, BadArguments) {
     EXPECT_EQ(run({"relations", "no_such_model[x]"}).status, 2);
     EXPECT_EQ(run({"relations", "--fast"}).status, 2);
     EXPECT_EQ(run({"relations", "a", "b"}).status, 2);
+    EXPECT_EQ(run({"relations", "--help"}).status, 0);
 }
 
 }  // namespace
