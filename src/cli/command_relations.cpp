@@ -4,37 +4,12 @@
 #include <memory>
 #include <ostream>
 
+#include "core/fitting/precursor_cache.hpp"
 #include "core/fitting/relation_proof.hpp"
 #include "core/run/text_forms.hpp"
 #include "library/model_tables.hpp"
 
 namespace morphalyst::cli {
-namespace {
-
-std::string base_name(const std::string& name) {
-    for (const std::string suffix : {"[dextro]", "[laevo]"}) {
-        if (name.ends_with(suffix)) return name.substr(0, name.size() - suffix.size());
-    }
-    return name;
-}
-
-class PrecursorCache {
-public:
-    const ModelPrecursor& get(const std::string& name) {
-        const std::string base = base_name(name);
-        auto found = precursors_.find(base);
-        if (found == precursors_.end()) {
-            auto precursor = std::make_unique<ModelPrecursor>(get_model_record(builtin_model_tables(), base));
-            found = precursors_.emplace(base, std::move(precursor)).first;
-        }
-        return select_precursor_version(*found->second, name);
-    }
-
-private:
-    std::map<std::string, std::unique_ptr<ModelPrecursor>> precursors_;
-};
-
-}  // namespace
 
 std::string relation_map_text(const RelationMap& map) {
     std::string text;
@@ -81,7 +56,7 @@ int run_relations_command(const std::vector<std::string>& options, std::ostream&
         err << "morphalyst-cli relations: unknown model '" << only_child << "'.\n";
         return 2;
     }
-    PrecursorCache cache;
+    BuiltinPrecursorCache cache;
     int failures = 0;
     for (const auto& [child, parents] : relations) {
         if (!only_child.empty() && child != only_child) continue;
