@@ -28,6 +28,7 @@ struct PredicateStatistics {
     std::int64_t n_decimal = 0;
     std::int64_t n_walks_from_oldest = 0;  // point locations the short walk could not settle
     std::int64_t n_located_by_search = 0;  // walks from the oldest that stopped beside the point
+    bool rebuilt_exactly = false;  // the flips left defects and exact insertion built the diagram
 };
 
 class DelaunayTetrahedralisation {

@@ -2,7 +2,7 @@
 // Checks on a finished Delaunay tetrahedralisation and its faces. The flips cannot settle
 // every degenerate group of atoms (four coplanar atoms need a move they do not have): a
 // flat or misplaced tetrahedron next to an atom whose cell is closed would give that cell
-// undefined or wrong measures, so such a diagram is refused instead of handed out.
+// undefined or wrong measures, so such a diagram is not handed out but built again.
 
 #include <string>
 #include <vector>

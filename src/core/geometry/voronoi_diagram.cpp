@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/geometry/exact_delaunay.hpp"
 #include "core/geometry/voronoi_consistency.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/vector_ops.hpp"
@@ -68,25 +69,45 @@ VoronoiDiagram::VoronoiDiagram(std::vector<VoronoiAtom> atoms) : atoms_(std::mov
     });
     std::vector<Vec3> points(OUTER_TETRAHEDRON_VECS.begin(), OUTER_TETRAHEDRON_VECS.end());
     for (const VoronoiAtom& atom : atoms_) points.push_back(atom.vec_cart);
-    DelaunayTetrahedralisation tetrahedralisation(points);
+    std::vector<int> insertion_order;
     std::unordered_set<PositionKey, PositionKeyHash> inserted;
     for (std::size_t i = 0; i < atoms_.size(); ++i) {
         // A second atom at an occupied position would only leave flat tetrahedra behind.
-        if (!inserted.insert(quantize(atoms_[i].vec_cart)).second) continue;
-        tetrahedralisation.insert(static_cast<int>(i) + 4);
+        if (inserted.insert(quantize(atoms_[i].vec_cart)).second) insertion_order.push_back(static_cast<int>(i) + 4);
     }
-    tetrahedra_ = tetrahedralisation.finish();
+    std::string defect;
+    try {
+        DelaunayTetrahedralisation tetrahedralisation(points);
+        for (const int point : insertion_order) tetrahedralisation.insert(point);
+        statistics_ = tetrahedralisation.statistics();
+        defect = derive_faces(tetrahedralisation.finish());
+    } catch (const std::runtime_error& error) {
+        defect = error.what();
+    }
+    if (defect.empty()) return;
+    // The flips cannot settle some degenerate groups (four coplanar atoms on one circle,
+    // atoms coplanar only up to rounding): build the tetrahedralisation again by exact
+    // insertion, which settles every one of them.
+    statistics_.rebuilt_exactly = true;
+    defect = derive_faces(build_exact_delaunay(points, insertion_order));
+    if (!defect.empty()) {
+        throw std::runtime_error("The Voronoi diagram cannot be built: the atom positions are too degenerate, " + defect +
+                                 ", so cell volumes and faces would be wrong.");
+    }
+}
+
+std::string VoronoiDiagram::derive_faces(std::vector<DelaunayTetrahedron> tetrahedra) {
+    tetrahedra_ = std::move(tetrahedra);
     for (DelaunayTetrahedron& tetrahedron : tetrahedra_) {
         for (int& atom : tetrahedron.atoms) atom -= 4;
     }
-    statistics_ = tetrahedralisation.statistics();
+    voronoi_faces_.clear();
+    face_positions_.clear();
+    faces_of_atom_.clear();
+    first_open_inner_atom_ = -1;
     const std::vector<char> inner = find_inner_atoms(atoms_.size(), tetrahedra_);
     create_dict_voronoi_faces(inner);
-    const std::string defect = describe_cell_defect(atoms_, tetrahedra_, inner, voronoi_faces_, first_open_inner_atom_);
-    if (!defect.empty()) {
-        throw std::runtime_error("The Voronoi diagram cannot be built: the atom positions are too degenerate for the "
-                                 "Delaunay flips, " + defect + ", so cell volumes and faces would be wrong.");
-    }
+    return describe_cell_defect(atoms_, tetrahedra_, inner, voronoi_faces_, first_open_inner_atom_);
 }
 
 void VoronoiDiagram::store_face(VoronoiFace face) {

@@ -3,6 +3,7 @@
 // face for every pair of atoms whose cells share a closed face, stored under the position
 // key of the pair's fractional midpoint.
 
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,10 +38,11 @@ public:
     VoronoiDiagram() = default;  // over no atoms
     // Builds the diagram. Atom indices must be distinct, and every atom must lie well inside
     // the outer tetrahedron (OUTER_TETRAHEDRON_VECS); otherwise std::invalid_argument.
-    // Of atoms at one position (equal position keys) only the first is used. Throws
-    // std::runtime_error when degenerate positions defeat the flips and a cell with a closed
-    // boundary would come out wrong (a flat or non-Delaunay tetrahedron next to its atom,
-    // an open face ring, a face without defined measures).
+    // Of atoms at one position (equal position keys) only the first is used. Where
+    // degenerate positions defeat the flips (a flat or non-Delaunay tetrahedron next to an
+    // atom with a closed cell, an open face ring, a face without defined measures), the
+    // tetrahedralisation is built again by exact insertion; std::runtime_error only if a
+    // defect remains even then.
     explicit VoronoiDiagram(std::vector<VoronoiAtom> atoms);
 
     explicit operator bool() const { return !atoms_.empty(); }
@@ -66,6 +68,9 @@ public:
     const PredicateStatistics& statistics() const { return statistics_; }
 
 private:
+    // Takes the tetrahedra (atoms as point-list positions) and derives the faces; returns
+    // the first defect that spoils an inner atom's cell, or an empty string.
+    std::string derive_faces(std::vector<DelaunayTetrahedron> tetrahedra);
     void create_dict_voronoi_faces(const std::vector<char>& inner);
     void store_face(VoronoiFace face);
 

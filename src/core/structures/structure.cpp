@@ -14,6 +14,7 @@
 #include "core/structures/numeric_conventions.hpp"
 #include "core/structures/symmetry_matrix_ops.hpp"
 #include "core/structures/vector_ops.hpp"
+#include "core/structures/voronoi_cell_certificate.hpp"
 
 namespace morphalyst {
 namespace {
@@ -139,16 +140,7 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     subdivision_all_atoms = CellSubdivision<Atom>(subcell_size);
     subdivision_all_atoms.fill_subcells(atoms);
     if (!dict_process.create_molecules && filename != VISUALIZATION_STRUCTURE_NAME) trim_atoms();
-    if (has_voronoi) {
-        try {
-            voronoi_diagram = VoronoiDiagram(to_voronoi_atoms(get_atoms_for_voronoi_diagram()));
-        } catch (const std::invalid_argument& error) {
-            throw StructureError("Cannot build the Voronoi diagram of " + filename + ": " + error.what());
-        } catch (const std::runtime_error& error) {
-            throw StructureError("Cannot build the Voronoi diagram of " + filename + ": " + error.what());
-        }
-        if (!symmetry_matrices.empty()) check_cells_of_unique_atoms_are_closed();
-    }
+    if (has_voronoi) build_voronoi_diagram();
     fill_structure_record();
 }
 
@@ -376,65 +368,17 @@ void Structure::expand_supercell(const TranslationTuples& new_tuples) {
 }
 
 std::vector<Atom*> Structure::get_atoms_in_buffered_cell() const {
-    const Vec3 axes[3] = {coordinate_transformation(X_AXIS, matrix_to_cart),
-                          coordinate_transformation(Y_AXIS, matrix_to_cart),
-                          coordinate_transformation(Z_AXIS, matrix_to_cart)};
-    Vec3 normals[3];
-    double heights[3];
-    for (std::size_t k = 0; k < 3; ++k) {
-        normals[k] = unit(cross(axes[(k + 1) % 3], axes[(k + 2) % 3]));
-        heights[k] = dot(normals[k], axes[k]);
-    }
+    const PaddedCell cell = make_padded_cell(matrix_to_cart, BUFFERED_CELL_MARGIN);
     std::vector<Atom*> inside;
     for (Atom* atom : atoms) {
         bool is_inside = true;
         for (std::size_t k = 0; k < 3 && is_inside; ++k) {
-            const double height = dot(atom->vec_cart, normals[k]);
-            is_inside = height >= -BUFFERED_CELL_MARGIN && height <= heights[k] + BUFFERED_CELL_MARGIN;
+            const double height = dot(atom->vec_cart, cell.normals[k]);
+            is_inside = height >= -cell.padding && height <= cell.heights[k] + cell.padding;
         }
         if (is_inside) inside.push_back(atom);
     }
     return inside;
-}
-
-// In a crystal every central atom of the home cell must be enclosed by generated atoms; with a
-// cell wider than the generation radius it is not, and its cell would be open with volume 0.
-void Structure::check_cells_of_unique_atoms_are_closed() const {
-    const auto& diagram_atoms = voronoi_diagram.atoms();
-    std::vector<char> inner = find_inner_atoms(diagram_atoms.size(), voronoi_diagram.tetrahedra());
-    // An atom in no tetrahedron (fewer than four atoms, or a coinciding one) has no cell either.
-    std::vector<char> in_tetrahedron(diagram_atoms.size(), 0);
-    for (const DelaunayTetrahedron& tetrahedron : voronoi_diagram.tetrahedra()) {
-        for (const int k : tetrahedron.atoms) in_tetrahedron[static_cast<std::size_t>(k)] = 1;
-    }
-    for (std::size_t k = 0; k < inner.size(); ++k) inner[k] = static_cast<char>(inner[k] && in_tetrahedron[k]);
-    std::unordered_map<int, std::size_t> position_by_index;
-    for (std::size_t k = 0; k < diagram_atoms.size(); ++k) position_by_index.emplace(diagram_atoms[k].index, k);
-    for (const Atom* atom : unique_central_atoms) {
-        const auto found = position_by_index.find(atom->index);
-        if (found != position_by_index.end() && inner[found->second]) continue;
-        throw StructureError("Cannot build the Voronoi diagram of " + filename + ": the atoms generated within " +
-                             rounded_string(buffer_atom_generation, 2) + " Å of the cell do not enclose atom " +
-                             atom->name + ", so its cell would be open; raise buffer_atom_generation.");
-    }
-}
-
-std::vector<Atom*> Structure::get_atoms_for_voronoi_diagram() const {
-    return dict_process.create_molecules ? get_atoms_in_buffered_cell() : atoms;
-}
-
-VoronoiFace Structure::get_voronoi_face(const Atom& atom1, const Atom& atom2) const {
-    if (!symmetry_matrices.empty()) {
-        return voronoi_diagram.get_voronoi_face(to_voronoi_atom(atom1), to_voronoi_atom(atom2), matrix_to_cart);
-    }
-    // Without a lattice there are no images to translate: the face, if any, is stored under
-    // the pair's own midpoint and belongs to these very atoms.
-    const VoronoiFace* stored = voronoi_diagram.find_voronoi_face(quantize(midpoint(atom1.vec_fract, atom2.vec_fract)));
-    if (stored == nullptr) return ZERO_VORONOI_FACE;
-    const int a = stored->axis_atoms[0].index;
-    const int b = stored->axis_atoms[1].index;
-    if (!((a == atom1.index && b == atom2.index) || (a == atom2.index && b == atom1.index))) return ZERO_VORONOI_FACE;
-    return VoronoiFace({to_voronoi_atom(atom1), to_voronoi_atom(atom2)}, stored->voronoi_vertices);
 }
 
 }  // namespace morphalyst

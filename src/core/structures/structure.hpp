@@ -98,6 +98,9 @@ public:
     // the buffered cell for molecule runs, otherwise all (trimmed) atoms.
     std::vector<Atom*> get_atoms_for_voronoi_diagram() const;
     void check_cells_of_unique_atoms_are_closed() const;
+    // Builds voronoi_diagram (when has_voronoi) and makes sure the cells of the home cell's
+    // atoms are the crystal's own, widening the diagram's block of atoms where needed.
+    void build_voronoi_diagram();
     // The Voronoi face between two atoms, in a crystal found through their images near the
     // home cell; ZERO_VORONOI_FACE when they share none (or the structure has no diagram).
     VoronoiFace get_voronoi_face(const Atom& atom1, const Atom& atom2) const;
@@ -117,6 +120,8 @@ private:
     void generate_atoms_without_symmetry();
     void merge_split_positions();
     void trim_atoms();
+    std::string find_uncertain_voronoi_data(double padding) const;
+    void widen_voronoi_diagram(std::vector<VoronoiAtom>& diagram_atoms, double padding);
     void fill_structure_record();
 };
 

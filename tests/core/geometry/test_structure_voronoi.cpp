@@ -103,26 +103,34 @@ TEST(StructureVoronoi, FacesBetweenAtomsAnywhereInTheCrystal) {
     EXPECT_EQ(plain.get_voronoi_face(sodium, chlorine).solid_angle, 0.0);
 }
 
-// Planar molecules stacked in a crystal leave flat tetrahedra among inner atoms: the file
-// fails with a clear message instead of yielding undefined cell measures.
-TEST(StructureVoronoi, DegenerateDiagramFailsTheFile) {
-    const std::string file = "naphthalene_ideal_P21a.cif";
-    const InputFileParser parser(file, DATA + file);
-    try {
-        const Structure structure(voronoi_settings(), file, parser.symmetry_matrices, parser.cell_parameters,
-                                  parser.atom_data);
-        ADD_FAILURE() << "the diagram of " << file << " was expected to fail";
-    } catch (const StructureError& error) {
-        const std::string message = error.what();
-        EXPECT_EQ(message.rfind("Cannot build the Voronoi diagram of naphthalene_ideal_P21a.cif: The Voronoi diagram "
-                                "cannot be built: ", 0),
-                  0u)
-            << message;
-        EXPECT_NE(message.find("flat tetrahedra remain"), std::string::npos) << message;
+// The cells of the home cell's atoms fill it exactly, also where the atoms generated
+// around the central atoms cannot confirm them (cells reaching into the empty middle of a
+// cage, or between molecules) and the diagram is widened. In naphthalene each ring's atoms
+// are coplanar only up to the rounding of the cell transformation, which defeats the
+// flips: that diagram is built by exact insertion.
+TEST(StructureVoronoi, HomeCellAtomsFillTheCell) {
+    struct Case {
+        std::string file;
+        bool create_molecules;
+        bool rebuilt_exactly;
+    };
+    for (const Case& c : {Case{"naphthalene_ideal_P21a.cif", false, true}, Case{"C60_fullerene_Fm-3.cif", true, false},
+                          Case{"Ge46_clathrate_I_Pm-3n.cif", true, false}}) {
+        const InputFileParser parser(c.file, DATA + c.file);
+        RunSettings settings = voronoi_settings();
+        settings.create_molecules = c.create_molecules;
+        const Structure structure(settings, c.file, parser.symmetry_matrices, parser.cell_parameters, parser.atom_data);
+        ASSERT_TRUE(structure.voronoi_diagram) << c.file;
+        EXPECT_EQ(structure.voronoi_diagram.statistics().rebuilt_exactly, c.rebuilt_exactly) << c.file;
+        double volume = 0.0;
+        for (const Atom* atom : structure.atoms_in_unit_cell) {
+            const VoronoiCellData cell =
+                structure.voronoi_diagram.get_data_single_atom({atom->index, atom->vec_cart, atom->vec_fract});
+            EXPECT_GT(cell.volume, 1.0) << c.file << " " << atom->name;
+            volume += cell.volume;
+        }
+        EXPECT_NEAR(volume, cell_volume(structure), 1e-6 * cell_volume(structure)) << c.file;
     }
-    // Without Voronoi data the same file is fine.
-    EXPECT_NO_THROW(Structure(DICT_INPUT_DEFAULT(), file, parser.symmetry_matrices, parser.cell_parameters,
-                              parser.atom_data));
 }
 
 TEST(StructureVoronoi, FacesOfAMoleculeWithoutCell) {

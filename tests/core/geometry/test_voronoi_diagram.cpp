@@ -223,32 +223,30 @@ TEST(VoronoiDiagram, DegenerateInputGivesADefinedResult) {
     expect_delaunay(on_face);
 }
 
-// Some fcc blocks defeat the flips: a flat tetrahedron between four coplanar atoms stays
-// (its undefined centre spoils the cells around it), or a tetrahedron with a neighbour's
-// atom inside its circumsphere does (wrong cells). The diagram is either right in every
-// inner cell or refuses to exist with a clear message, never silently wrong.
-TEST(VoronoiDiagram, DefeatedFlipsAreReportedNotHandedOut) {
+// Some fcc blocks defeat the flips: four coplanar atoms on one circle leave a flat
+// tetrahedron or one with a neighbour's atom inside its circumsphere. Such diagrams are
+// built again by exact insertion and come out right in every inner cell.
+TEST(VoronoiDiagram, FlipsDefeatedByDegenerateGroupsAreRebuiltExactly) {
     struct Case {
         double a;
-        const char* problem;
+        int range;
     };
-    for (const Case& c : {Case{0.7, "1 flat tetrahedron remains next to the atom with index"},
-                          Case{2.71, "lies inside the circumsphere of a neighbouring tetrahedron"}}) {
-        const std::vector<VoronoiAtom> fcc = cubic_crystal(c.a, {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}, 3);
-        try {
-            const VoronoiDiagram diagram(fcc);
-            for (const VoronoiAtom& atom : diagram.atoms()) {
-                const bool inner = std::fabs(atom.vec_fract[0]) <= 2 && std::fabs(atom.vec_fract[1]) <= 2 &&
-                                   std::fabs(atom.vec_fract[2]) <= 2;
-                if (inner) {
-                    EXPECT_NEAR(diagram.get_data_single_atom(atom).volume, c.a * c.a * c.a / 4, 1e-9) << c.a << " " << atom.index;
-                }
+    const std::vector<Vec3> basis{{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+    for (const Case& c : {Case{0.7, 1}, Case{2.71, 2}, Case{0.57, 3}}) {
+        const VoronoiDiagram diagram(cubic_crystal(c.a, basis, c.range));
+        EXPECT_TRUE(diagram.statistics().rebuilt_exactly) << c.a;
+        expect_delaunay(diagram);
+        for (const VoronoiAtom& atom : diagram.atoms()) {
+            const bool inner = std::fabs(atom.vec_fract[0]) < c.range && std::fabs(atom.vec_fract[1]) < c.range &&
+                               std::fabs(atom.vec_fract[2]) < c.range;
+            if (!inner) continue;
+            EXPECT_NEAR(diagram.get_data_single_atom(atom).volume, c.a * c.a * c.a / 4, 1e-9) << c.a << " " << atom.index;
+            std::size_t n_faces = 0;
+            for (const VoronoiFace& face : diagram.voronoi_faces()) {
+                const bool own = face.axis_atoms[0].index == atom.index || face.axis_atoms[1].index == atom.index;
+                if (own && face.surface_area > 1e-6) ++n_faces;
             }
-        } catch (const std::runtime_error& error) {
-            const std::string message = error.what();
-            EXPECT_EQ(message.rfind("The Voronoi diagram cannot be built: the atom positions are too degenerate", 0), 0u)
-                << message;
-            EXPECT_NE(message.find(c.problem), std::string::npos) << message;
+            EXPECT_EQ(n_faces, 12u) << c.a << " " << atom.index;
         }
     }
 }
