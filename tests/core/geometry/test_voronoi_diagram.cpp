@@ -41,6 +41,16 @@ const VoronoiAtom& find_atom(const VoronoiDiagram& diagram, const Vec3& fract) {
     throw std::logic_error("no atom there");
 }
 
+// Faces of an atom's cell; faces of zero area between cospherical atoms do not count.
+std::size_t count_faces(const VoronoiDiagram& diagram, const VoronoiAtom& atom) {
+    std::size_t n = 0;
+    for (const VoronoiFace& face : diagram.voronoi_faces()) {
+        const bool own = face.axis_atoms[0].index == atom.index || face.axis_atoms[1].index == atom.index;
+        if (own && face.surface_area > 1e-6) ++n;
+    }
+    return n;
+}
+
 // The properties every valid tetrahedralisation has: mutual neighbours sharing a face,
 // no flat survivors, and no atom strictly inside a circumsphere.
 void expect_delaunay(const VoronoiDiagram& diagram) {
@@ -182,12 +192,7 @@ TEST(VoronoiDiagram, CubicCrystalCellsFillTheUnitCell) {
             const VoronoiAtom& atom = find_atom(diagram, position);
             const VoronoiCellData cell = diagram.get_data_single_atom(atom);
             EXPECT_NEAR(cell.volume, expected_volume, 1e-6) << c.name;
-            std::size_t n_faces = 0;
-            for (const VoronoiFace& face : diagram.voronoi_faces()) {
-                const bool own = face.axis_atoms[0].index == atom.index || face.axis_atoms[1].index == atom.index;
-                if (own && face.surface_area > 1e-6) ++n_faces;
-            }
-            EXPECT_EQ(n_faces, c.faces) << c.name;
+            EXPECT_EQ(count_faces(diagram, atom), c.faces) << c.name;
         }
     }
 }
@@ -241,12 +246,7 @@ TEST(VoronoiDiagram, FlipsDefeatedByDegenerateGroupsAreRebuiltExactly) {
                                std::fabs(atom.vec_fract[2]) < c.range;
             if (!inner) continue;
             EXPECT_NEAR(diagram.get_data_single_atom(atom).volume, c.a * c.a * c.a / 4, 1e-9) << c.a << " " << atom.index;
-            std::size_t n_faces = 0;
-            for (const VoronoiFace& face : diagram.voronoi_faces()) {
-                const bool own = face.axis_atoms[0].index == atom.index || face.axis_atoms[1].index == atom.index;
-                if (own && face.surface_area > 1e-6) ++n_faces;
-            }
-            EXPECT_EQ(n_faces, 12u) << c.a << " " << atom.index;
+            EXPECT_EQ(count_faces(diagram, atom), 12u) << c.a << " " << atom.index;
         }
     }
 }
