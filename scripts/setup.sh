@@ -7,8 +7,10 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config ccache
   libeigen3-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  gemmi-dev tao-pegtl-dev
   qt6-base-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth xdotool fonts-dejavu-core
+  slurm-wlm munge
 )
 
 missing=()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+namespace morphalyst::gui {
+
+// The line at the bottom of every window where hints, results and errors appear.
+// Errors are red, everything else black; the text can be selected and copied.
+class CommentLine : public QLabel {
+    Q_OBJECT
+public:
+    explicit CommentLine(QWidget* parent = nullptr);
+
+    void show_error(const QString& text);
+    void show_info(const QString& text);
+    void clear_text();
+
+    bool is_error() const { return is_error_; }
+
+private:
+    void show_coloured(const QString& text, const char* colour, bool is_error);
+
+    bool is_error_ = false;
+};
+
+}  // namespace morphalyst::gui
