@@ -1,6 +1,7 @@
 #include "cli/json_reader.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 
@@ -131,7 +132,9 @@ private:
         }
         double x = 0.0;
         const auto result = std::from_chars(first, last, x);
-        if (result.ec != std::errc{} && result.ec != std::errc::result_out_of_range) fail("bad number");
+        // Beyond the range of a double, from_chars leaves the value; strtod gives infinity or zero.
+        if (result.ec == std::errc::result_out_of_range) x = std::strtod(std::string(first, last).c_str(), nullptr);
+        else if (result.ec != std::errc{}) fail("bad number");
         return Json(x);
     }
 
