@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "cli/batch_jsonl.hpp"
 #include "cli/batch_table_rows.hpp"
@@ -107,7 +108,7 @@ private:
                          "' is cut short or unreadable; skipped.");
                     continue;
                 }
-                if (request_.only != nullptr && !request_.only->contains(head->filename)) continue;
+                if (request_.only && !request_.only(head->filename)) continue;
                 try {
                     check_options(require_member(document, "tables"), head->filename);
                 } catch (const BatchLineError& error) {

@@ -5,9 +5,9 @@
 // memory stays small for any number of files.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ struct MergeRequest {
     std::optional<std::string> merged_lines;   // the joined JSON Lines file, when wanted
     bool write_tables = true;
     bool write_log = true;
-    const std::set<std::string>* only = nullptr;  // when given: the paths to take, all others skipped
+    std::function<bool(const std::string&)> only = {};  // when given: takes a path or skips it
 };
 
 struct MergeResult {

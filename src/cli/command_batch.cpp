@@ -106,11 +106,6 @@ int count_usable_cores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-struct PendingFile {
-    std::string path;
-    FileStamp stamp;
-};
-
 // Where the lines go: the results file or standard output, and the spool the closing tables
 // are made from when the lines go to standard output.
 class LineSink {
@@ -173,23 +168,27 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
     const auto say = [&err](const std::string& text) { err << "morphalyst-cli batch: " << text << "\n"; };
 
     // The file list, the same in every shard.
-    const BatchFileList list = gather_batch_files(options.inputs, options.output_dir.value_or(""));
+    BatchFileList list = gather_batch_files(options.inputs, options.output_dir.value_or(""));
     std::size_t n_failed = 0;
     for (const std::string& problem : list.problems) say(problem);
     n_failed += list.problems.size();
     RunSettings& settings = options.settings;
     settings.input_dir = get_common_folder(list.paths);
-    const std::vector<std::string> paths = options.shard ? select_shard(list.paths, *options.shard) : list.paths;
+    if (options.shard) list.paths = select_shard(list.paths, *options.shard);
 
-    std::map<std::string, FileStamp> stamps;
-    for (const std::string& path : paths) {
+    // The files of this call with their stamps: the one list kept for the whole batch, so that
+    // memory per file stays at about one path.
+    auto stamps_owner = std::make_shared<std::map<std::string, FileStamp>>();
+    std::map<std::string, FileStamp>& stamps = *stamps_owner;
+    for (std::string& path : list.paths) {
         if (const auto stamp = read_file_stamp(path)) {
-            stamps.emplace(path, *stamp);
+            stamps.emplace(std::move(path), *stamp);
         } else {
             say("Cannot read '" + path + "': " + std::strerror(errno) + ".");
             ++n_failed;
         }
     }
+    list.paths = {};
 
     // What an earlier, interrupted batch finished already.
     ResumeState resumed;
@@ -217,9 +216,10 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
             err << ".\n";
         }
     }
-    auto pending = std::make_shared<std::vector<PendingFile>>();
-    for (const auto& [path, stamp] : stamps) {
-        if (!resumed.done.contains(path)) pending->push_back({path, stamp});
+    // Pointers into the stamps, which the workers keep alive with them.
+    auto pending = std::make_shared<std::vector<const std::pair<const std::string, FileStamp>*>>();
+    for (const auto& entry : stamps) {
+        if (!resumed.done.contains(entry.first)) pending->push_back(&entry);
     }
 
     LineSink sink(out);
@@ -260,11 +260,11 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
     job.n_tasks = pending->size();
     job.n_workers = options.jobs > 0 ? options.jobs : count_usable_cores();
     if (options.file_timeout) job.time_limit = std::chrono::duration<double>(*options.file_timeout);
-    job.run = [batch, pending](std::size_t i, const std::function<void()>& check) {
-        return analyse_batch_file(*batch, (*pending)[i].path, (*pending)[i].stamp, check);
+    job.run = [batch, stamps_owner, pending](std::size_t i, const std::function<void()>& check) {
+        return analyse_batch_file(*batch, (*pending)[i]->first, (*pending)[i]->second, check);
     };
-    job.timed_out = [batch, pending](std::size_t i, double seconds) {
-        return timed_out_file(*batch, (*pending)[i].path, (*pending)[i].stamp, seconds);
+    job.timed_out = [batch, stamps_owner, pending](std::size_t i, double seconds) {
+        return timed_out_file(*batch, (*pending)[i]->first, (*pending)[i]->second, seconds);
     };
     job.deliver = [&](std::size_t i, BatchFileResult result) {
         if (!sink.write(result.line)) {
@@ -274,7 +274,7 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
             return false;
         }
         progress.file_done(result.failed);
-        if (result.failed) progress.message("failed: " + (*pending)[i].path + ": " + result.message);
+        if (result.failed) progress.message("failed: " + (*pending)[i]->first + ": " + result.message);
         return true;
     };
     job.tick = [&] { progress.tick(); };
@@ -284,13 +284,12 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
 
     int status = progress.failed() > 0 || sink_failed ? 1 : 0;
     if (writes_tables && !sink_failed) {
-        const std::set<std::string> listed(paths.begin(), paths.end());
         MergeRequest request{.inputs = {options.jsonl.value_or(sink.spool_path())},
                              .output_dir = *options.output_dir,
                              .merged_lines = std::nullopt,
                              .write_tables = output_tables,
                              .write_log = output_log,
-                             .only = &listed};
+                             .only = [&stamps](const std::string& path) { return stamps.contains(path); }};
         try {
             const MergeResult merged = merge_batch_lines(request, err);
             if (!options.quiet) {
