@@ -1,5 +1,6 @@
 #include "cli/command_merge.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -48,6 +49,15 @@ int run_merge_command(const std::vector<std::string>& args, std::ostream& out, s
             inputs.push_back(arg);
         }
     }
+    // A file given twice is read once.
+    std::set<std::string> seen;
+    std::erase_if(inputs, [&](const std::string& input) {
+        std::error_code error;
+        const std::string key = std::filesystem::weakly_canonical(input, error).string();
+        if (seen.insert(error ? input : key).second) return false;
+        err << "morphalyst-cli merge: '" << input << "' is given more than once; it is read once.\n";
+        return true;
+    });
     if (inputs.empty() || !output_dir) {
         err << MERGE_USAGE;
         return 2;

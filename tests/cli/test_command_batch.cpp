@@ -181,9 +181,10 @@ TEST(CommandBatch, ShardsCoverTheFilesAndMergeIntoTheTablesOfOneRun) {
     const std::string again = (folder.path() / "again.jsonl").string();
     fs::copy_file(shards[1], again);
     const std::string merged = (folder.path() / "merged").string();
-    const CliRun merge = run({"merge", shards[0], shards[1], shards[2], again, "--output-dir", merged});
+    const CliRun merge = run({"merge", shards[0], shards[1], shards[2], again, shards[0], "--output-dir", merged});
     EXPECT_EQ(merge.status, 1) << merge.err;  // files that failed stay failed
     EXPECT_NE(merge.err.find("has more than one line"), std::string::npos);
+    EXPECT_NE(merge.err.find("'" + shards[0] + "' is given more than once"), std::string::npos);
     expect_same_tables(folder.path() / "analysed", merged);
     const std::vector<Json> lines = read_lines(read_file(fs::path(merged) / "morphalyst_results.jsonl"));
     ASSERT_EQ(lines.size(), all.size());
