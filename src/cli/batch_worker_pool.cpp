@@ -114,11 +114,7 @@ void run_worker_pool(const WorkerPoolJob& job) {
                 if (state->next_task.load() < job.n_tasks) start_worker();
             }
         }
-        if (job.tick) {
-            lock.unlock();
-            job.tick();
-            lock.lock();
-        }
+        if (job.tick) job.tick();  // under the lock: never beside a delivery
     }
     // Nothing is delivered after this call: a thread given up drops its result.
     state->deliver = nullptr;

@@ -33,7 +33,8 @@ struct WorkerPoolJob {
     // stops the pool: no further task is started, and the call returns once the running
     // ones are done (their results are still delivered).
     std::function<bool(std::size_t i, BatchFileResult result)> deliver;
-    // Called on the calling thread about ten times a second while the tasks run.
+    // Called on the calling thread about ten times a second while the tasks run, never at
+    // the same time as `deliver`.
     std::function<void()> tick;
 };
 
