@@ -37,7 +37,7 @@ void search_folder(const fs::path& folder, const std::string& skipped_folder, st
         if (it->is_directory(error)) {
             // Output folders hold mini-CIF files of earlier runs, which are no input.
             if (path.filename() == "morphalyst_output" ||
-                (!skipped_folder.empty() && normal_path(path.string()) == skipped_folder)) {
+                (!skipped_folder.empty() && fs::weakly_canonical(path, error).string() == skipped_folder)) {
                 it.disable_recursion_pending();
             }
             continue;
@@ -66,7 +66,9 @@ void add_argument(const std::string& argument, const std::string& skipped_folder
 BatchFileList gather_batch_files(const std::vector<std::string>& arguments, const std::string& skipped_folder) {
     std::set<std::string> found;
     BatchFileList list;
-    const std::string skipped = skipped_folder.empty() ? "" : normal_path(skipped_folder);
+    std::error_code error;
+    // Compared as real paths, so that a relative and an absolute spelling of it match.
+    const std::string skipped = skipped_folder.empty() ? "" : fs::weakly_canonical(skipped_folder, error).string();
     for (const std::string& argument : arguments) {
         if (!argument.starts_with('@')) {
             add_argument(argument, skipped, found, list.problems);
