@@ -147,6 +147,8 @@ const QStaticText& DisplayTexts::point_text(PointSet set, int index, bool show_l
 void paint_display(QPainter& painter, const QSize& size, const PaintInput& input, DisplayTexts& texts) {
     painter.fillRect(QRect(QPoint(0, 0), size), to_qcolor(BACKGROUND_COLOUR));
     if (size.width() < MIN_PAINTED_SIDE || size.height() < MIN_PAINTED_SIDE) return;
+    // Zoomed-in pictures reach beyond the canvas; nothing may spill onto whatever lies outside.
+    painter.setClipRect(QRect(QPoint(0, 0), size));
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     texts.refresh(input.scene);
