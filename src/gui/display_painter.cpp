@@ -162,6 +162,7 @@ void paint_display(QPainter& painter, const QSize& size, const PaintInput& input
     const bool show_texts = show_labels || visibles.is_on(LAYER_COORDINATES);
     const bool show_axes = visibles.is_on(LAYER_AXES);
     const QFont label_font = get_viewer_font(show_labels ? 14 : 12, true);
+    const bool fits_model_to_atoms = input.scene.kind == DisplayKind::fit;
 
     if (show_axes) {
         const Vec2 origin = get_axis_cross_origin(canvas);
@@ -185,9 +186,13 @@ void paint_display(QPainter& painter, const QSize& size, const PaintInput& input
                 painter.setBrush(to_qcolor(item.colour));
                 painter.drawEllipse(centre, radius, radius);
                 if (show_texts) {
+                    const QStaticText& text = texts.point_text(item.set, item.first, show_labels);
+                    // A fitted vertex sits on its atom: its text goes one line lower to stay readable.
+                    const double below = fits_model_to_atoms && item.set == PointSet::model ? text.size().height() : 0.0;
                     painter.setPen(to_qcolor(item.colour));
-                    draw_west(painter, QPointF(centre.x() - radius + 0.06 * canvas.width, centre.y() - radius + 0.025 * canvas.width),
-                              texts.point_text(item.set, item.first, show_labels));
+                    draw_west(painter,
+                              QPointF(centre.x() - radius + 0.06 * canvas.width, centre.y() - radius + 0.025 * canvas.width + below),
+                              text);
                 }
                 break;
             }
