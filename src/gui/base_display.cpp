@@ -35,7 +35,7 @@ void BaseDisplay::start(DisplayScene scene, LayerStates visibles) {
     scene_ = std::move(scene);
     dict_visibles_ = std::move(visibles);
     set_base_scale_factor(view_, scene_.base_scale_factor);
-    texts_.invalidate();
+    paint_cache_.texts.invalidate();
     if (!scene_.error_message.empty()) show_error(scene_.error_message);
     is_started_ = true;
     needs_frame_ = true;
@@ -89,7 +89,7 @@ void BaseDisplay::render_frame(QPainter& painter, const QSize& size) {
         return;
     }
     const std::vector<BoxData> boxes = box_data();
-    paint_display(painter, size, {scene_, frame_, dict_visibles_, view_, boxes}, texts_);
+    paint_display(painter, size, {scene_, frame_, dict_visibles_, view_, boxes}, paint_cache_);
 }
 
 void BaseDisplay::paintEvent(QPaintEvent*) {

@@ -77,7 +77,7 @@ protected:
     DisplayScene scene_;
     LayerStates& dict_visual_preferences_;
     CommentLine* commentline_;
-    DisplayTexts texts_;
+    PaintCache paint_cache_;
     LayerStates dict_visibles_;
 
 private:

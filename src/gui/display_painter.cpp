@@ -144,7 +144,32 @@ const QStaticText& DisplayTexts::point_text(PointSet set, int index, bool show_l
     return (show_labels ? set_texts.labels : set_texts.coordinates)[static_cast<std::size_t>(index)];
 }
 
-void paint_display(QPainter& painter, const QSize& size, const PaintInput& input, DisplayTexts& texts) {
+const QImage& DiscSprites::get(Colour colour, double radius) {
+    // Radii in eighths of a pixel: a resized canvas gets new sprites, and old sizes are dropped.
+    const auto eighths = static_cast<std::uint64_t>(std::lround(radius * 8));
+    const std::uint64_t key = (static_cast<std::uint64_t>(colour) << 32) | eighths;
+    if (const auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+    if (sprites_.size() > 256) sprites_.clear();
+    const int side = 2 * static_cast<int>(std::ceil(radius)) + 3;
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(to_qcolor(colour));
+    painter.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+    painter.end();
+    return sprites_.emplace(key, std::move(sprite)).first->second;
+}
+
+void paint_display(QPainter& painter, const QSize& size, const PaintInput& input, PaintCache& cache) {
+    DisplayTexts& texts = cache.texts;
+    auto draw_disc = [&](const QPointF& centre, Colour colour, double radius) {
+        const QImage& sprite = cache.discs.get(colour, radius);
+        const double half = sprite.width() / 2.0;
+        painter.drawImage(QPoint(static_cast<int>(std::lround(centre.x() - half)), static_cast<int>(std::lround(centre.y() - half))),
+                          sprite);
+    };
     painter.fillRect(QRect(QPoint(0, 0), size), to_qcolor(BACKGROUND_COLOUR));
     if (size.width() < MIN_PAINTED_SIDE || size.height() < MIN_PAINTED_SIDE) return;
     // Zoomed-in pictures reach beyond the canvas; nothing may spill onto whatever lies outside.
@@ -182,9 +207,7 @@ void paint_display(QPainter& painter, const QSize& size, const PaintInput& input
         switch (item.kind) {
             case DrawKind::atom_point: {
                 const QPointF centre = at(item.set, item.first);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(to_qcolor(item.colour));
-                painter.drawEllipse(centre, radius, radius);
+                draw_disc(centre, item.colour, radius);
                 if (show_texts) {
                     const QStaticText& text = texts.point_text(item.set, item.first, show_labels);
                     // A fitted vertex sits on its atom: its text goes one line lower to stay readable.
@@ -215,11 +238,7 @@ void paint_display(QPainter& painter, const QSize& size, const PaintInput& input
                 painter.drawLine(at(PointSet::real, item.first), at(PointSet::model, item.second));
                 break;
             case DrawKind::corner:
-                if (radius > CORNER_INSET) {
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(to_qcolor(item.colour));
-                    painter.drawEllipse(at(PointSet::corner, item.first), radius - CORNER_INSET, radius - CORNER_INSET);
-                }
+                if (radius > CORNER_INSET) draw_disc(at(PointSet::corner, item.first), item.colour, radius - CORNER_INSET);
                 break;
             case DrawKind::model_axis:
                 if (show_axes) {

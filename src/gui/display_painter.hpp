@@ -4,9 +4,12 @@
 // axis), the deviation texts and the captioned boxes, antialiased, on black.
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QSize>
 #include <QStaticText>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "gui/display_scene.hpp"
@@ -46,6 +49,23 @@ private:
     bool model_coordinates_are_valid_ = false;
 };
 
+// Antialiased discs drawn once per colour and radius and then copied: painting thousands of
+// atoms costs a copy each instead of a path fill each.
+class DiscSprites {
+public:
+    // A disc centred in a transparent square image of odd side.
+    const QImage& get(Colour colour, double radius);
+
+private:
+    std::unordered_map<std::uint64_t, QImage> sprites_;
+};
+
+// What a display keeps from one painted frame to the next.
+struct PaintCache {
+    DisplayTexts texts;
+    DiscSprites discs;
+};
+
 struct PaintInput {
     const DisplayScene& scene;
     const DisplayFrame& frame;
@@ -55,6 +75,6 @@ struct PaintInput {
 };
 
 // Paints the frame onto a canvas of the given size; nothing but black below 2 x 2 pixels.
-void paint_display(QPainter& painter, const QSize& size, const PaintInput& input, DisplayTexts& texts);
+void paint_display(QPainter& painter, const QSize& size, const PaintInput& input, PaintCache& cache);
 
 }  // namespace morphalyst::gui

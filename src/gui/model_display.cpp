@@ -26,7 +26,7 @@ void ModelDisplay::update_vecs() {
         for (std::size_t i = 0; i < scene_.model_points.size() && i < scene_.model_vecs_copy.size(); ++i) {
             scene_.model_points[i].coordinates = rounded_vec_string(scene_.model_vecs_copy[i], 4);
         }
-        texts_.invalidate_model_coordinates();
+        paint_cache_.texts.invalidate_model_coordinates();
     }
 }
 

@@ -41,7 +41,7 @@ void CellDisplay::add_voronoi() {
         return;
     }
     dict_visibles_.set(LAYER_VORONOI, true);
-    texts_.invalidate();
+    paint_cache_.texts.invalidate();
 }
 
 }  // namespace morphalyst::gui
