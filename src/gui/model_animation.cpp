@@ -314,6 +314,14 @@ std::vector<std::string> get_model_labels(const InfoRecord& info, bool has_centr
     return labels;
 }
 
+EdgeSet get_model_hull_edges(const ModelPrecursor& precursor, bool has_central_point) {
+    std::vector<Vec3> points;
+    if (has_central_point) points.push_back(ZERO_VEC);
+    const std::vector<Vec3> prototype = precursor.get_flat_prototype();
+    points.insert(points.end(), prototype.begin(), prototype.end());
+    return get_hull_edges(points);
+}
+
 DisplayScene build_model_scene(const ModelAnimation& animation, bool numbered_vertices) {
     DisplayScene scene;
     scene.kind = DisplayKind::model;
@@ -342,7 +350,7 @@ DisplayScene build_model_scene(const ModelAnimation& animation, bool numbered_ve
     } else if (info.centered_exclusive && animation.has_central_point()) {
         for (std::size_t i = 1; i < points.size(); ++i) edges.edges.emplace_back(0, static_cast<int>(i));
     } else {
-        edges = get_hull_edges(points);
+        edges = get_model_hull_edges(precursor, animation.has_central_point());
     }
     if (edges.is_refused) scene.error_message = TOO_MANY_EDGES_TEXT;
     const int n = static_cast<int>(points.size());

@@ -71,7 +71,11 @@ private:
     std::vector<Vec3> points_;
 };
 
-// The scene of an animated model: labels, edges fixed from the first frame, scale.
+// Edges of the model's faces: the hull of its undeformed prototype (after the central point
+// when shown), so that a deflected frame's triangulation never cuts a face in two.
+EdgeSet get_model_hull_edges(const ModelPrecursor& precursor, bool has_central_point);
+
+// The scene of an animated model: labels, edges fixed at creation, scale.
 // numbered_vertices labels the vertices 1 ... n (the relations editor's view).
 DisplayScene build_model_scene(const ModelAnimation& animation, bool numbered_vertices);
 // Model point labels: "A1" ... for molecules, "Z" at the point nearest the centre and "L1" ...

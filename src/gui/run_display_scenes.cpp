@@ -10,6 +10,7 @@
 #include "core/run/text_forms.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/vector_ops.hpp"
+#include "gui/model_animation.hpp"
 
 namespace morphalyst::gui {
 
@@ -177,7 +178,7 @@ DisplayScene build_fit_scene(const AtomArrangement& arrangement, const ModelFit&
     } else if (info.centered_exclusive && has_central_pair) {
         for (std::size_t i = 1; i < scene.model_vecs_copy.size(); ++i) model_edges.edges.emplace_back(0, static_cast<int>(i));
     } else {
-        model_edges = get_hull_edges(scene.model_vecs_copy);
+        model_edges = get_model_hull_edges(fit.precursor(), has_central_pair);
     }
     if (model_edges.is_refused) scene.error_message = TOO_MANY_EDGES_TEXT;
     const int n_model = static_cast<int>(scene.model_vecs_copy.size());

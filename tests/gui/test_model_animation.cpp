@@ -146,6 +146,10 @@ TEST(ModelAnimation, ModelScenesEdgesAndScale) {
     EXPECT_DOUBLE_EQ(scene.base_scale_factor, 0.3 / get_length(octahedron.points()[1]));
     EXPECT_EQ(scene.model_points[1].coordinates, rounded_vec_string(octahedron.points()[1], 4));
 
+    // A twisting model keeps the edges of its faces, however far its first frame is deflected.
+    const ModelAnimation cuboctahedron(builtin_precursor("cuboctahedron[-43m]"), false);
+    EXPECT_EQ(build_model_scene(cuboctahedron, false).model_edges.size(), 24u);
+
     const DisplayScene numbered = build_model_scene(octahedron, true);
     EXPECT_EQ(numbered.model_points[0].label, "");
     EXPECT_EQ(numbered.model_points[6].label, "6");
