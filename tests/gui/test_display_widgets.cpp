@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 
 #include "../core/fitting/arrangement_run.hpp"
@@ -71,19 +73,56 @@ Vec2 expected_pixel(const BaseDisplay& display, const Vec3& base) {
 
 double disc_radius() { return 0.025 * std::min(W, H); }
 
-// Points whose disc no later-drawn point of the same set covers.
-std::vector<std::size_t> unhidden_points(const BaseDisplay& display, const std::vector<Vec3>& base) {
+const std::vector<Vec3>& base_points(const DisplayScene& scene, PointSet set) {
+    switch (set) {
+        case PointSet::model: return scene.model_vecs_copy;
+        case PointSet::voronoi: return scene.voronoi_vecs_copy;
+        case PointSet::corner: return scene.corner_vecs_copy;
+        case PointSet::real: break;
+    }
+    return scene.real_vecs_copy;
+}
+
+double distance_to_segment(const Vec2& p, const Vec2& a, const Vec2& b) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
+}
+
+// Points of a set whose disc centre nothing drawn later (disc, line or text-free item) covers,
+// judged from the display's own draw list.
+std::vector<std::size_t> unhidden_points(const BaseDisplay& display, PointSet set) {
+    const DisplayScene& scene = display.scene();
+    const auto& items = display.frame().data_to_display;
+    auto pixel = [&](PointSet s, int i) { return expected_pixel(display, base_points(scene, s)[static_cast<std::size_t>(i)]); };
+    const double r = disc_radius();
     std::vector<std::size_t> visible;
-    const Mat3& r = display.view().rotation_matrix;
-    for (std::size_t i = 0; i < base.size(); ++i) {
-        const Vec2 a = expected_pixel(display, base[i]);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (items[k].kind != DrawKind::atom_point || items[k].set != set) continue;
+        const Vec2 centre = pixel(set, items[k].first);
         bool hidden = false;
-        for (std::size_t j = 0; j < base.size(); ++j) {
-            if (j == i || apply_matrix(base[j], r)[2] < apply_matrix(base[i], r)[2]) continue;
-            const Vec2 b = expected_pixel(display, base[j]);
-            hidden = hidden || std::hypot(a[0] - b[0], a[1] - b[1]) < 2 * disc_radius();
+        for (std::size_t later = k + 1; later < items.size() && !hidden; ++later) {
+            const DrawItem& item = items[later];
+            switch (item.kind) {
+                case DrawKind::atom_point:
+                case DrawKind::corner: {
+                    const Vec2 other = pixel(item.set, item.first);
+                    hidden = std::hypot(centre[0] - other[0], centre[1] - other[1]) < 1.7 * r;
+                    break;
+                }
+                case DrawKind::edge:
+                case DrawKind::bond:
+                    hidden = distance_to_segment(centre, pixel(item.set, item.first), pixel(item.set, item.second)) < 0.7 * r + 3;
+                    break;
+                case DrawKind::deviation:
+                    hidden = distance_to_segment(centre, pixel(PointSet::real, item.first), pixel(PointSet::model, item.second)) <
+                             0.7 * r + 3;
+                    break;
+                case DrawKind::model_axis: break;
+            }
         }
-        if (!hidden) visible.push_back(i);
+        if (!hidden) visible.push_back(static_cast<std::size_t>(items[k].first));
     }
     return visible;
 }
@@ -121,7 +160,7 @@ TEST(DisplayWidgets, FitPixelsFollowTheProjectionAndTheAtomsBoxRemovesThem) {
 
     const DisplayScene& scene = display.scene();
     QImage image = grab(display);
-    const auto visible = unhidden_points(display, scene.real_vecs_copy);
+    const auto visible = unhidden_points(display, PointSet::real);
     EXPECT_GE(visible.size(), 5u);
     for (const std::size_t i : visible) {
         EXPECT_TRUE(shows_colour_at(image, expected_pixel(display, scene.real_vecs_copy[i]), scene.real_points[i].colour))
@@ -138,27 +177,51 @@ TEST(DisplayWidgets, FitPixelsFollowTheProjectionAndTheAtomsBoxRemovesThem) {
         EXPECT_EQ(count_colour(image, p[0], p[1], disc_radius(), scene.real_points[i].colour), 0);
     }
     // The model's vertices were under the atoms all along.
-    for (const std::size_t i : unhidden_points(display, scene.model_vecs_copy)) {
+    for (const std::size_t i : unhidden_points(display, PointSet::model)) {
         EXPECT_TRUE(shows_colour_at(image, expected_pixel(display, scene.model_vecs_copy[i]), MODEL_POINT_COLOUR));
     }
 }
 
-TEST(DisplayWidgets, C60FitShowsAtomsAndModelWhereTheyProject) {
-    const FittedRun run = c60_cage_fit();
-    Window window;
-    window.preferences.set(LAYER_DEVIATIONS, false);
-    window.preferences.set(LAYER_AXES, false);
-    FitDisplay display(nullptr, window.preferences, &window.line, *run.arrangement, *run.fit);
-    display.resize(W, H);
-    const DisplayScene& scene = display.scene();
-    const QImage image = grab(display);
-    int atoms_seen = 0;
-    for (const std::size_t i : unhidden_points(display, scene.real_vecs_copy)) {
-        atoms_seen += shows_colour_at(image, expected_pixel(display, scene.real_vecs_copy[i]), get_element_colour("C"));
+TEST(DisplayWidgets, EveryKindShowsItsPointsWhereTheProjectionPutsThem) {
+    const FittedRun c60 = c60_cage_fit();
+    const CellStructure cell = cell_structure("NaCl_rocksalt.cif");
+    const ModelPrecursor snub_cube = builtin_precursor("snub_cube[archimedean]");
+    struct Case {
+        const char* name;
+        std::function<BaseDisplay*(LayerStates&, CommentLine*)> create;
+        bool shows_atoms;  // else the model's points
+        int least_visible;
+    };
+    const Case cases[] = {
+        {"C60 fit", [&](LayerStates& p, CommentLine* l) { return new FitDisplay(nullptr, p, l, *c60.arrangement, *c60.fit); }, true, 20},
+        {"C60 arrangement", [&](LayerStates& p, CommentLine* l) { return new ArrangementDisplay(nullptr, p, l, *c60.arrangement); }, true, 20},
+        {"rock salt cell", [&](LayerStates& p, CommentLine* l) { return new CellDisplay(nullptr, p, l, *cell.structure); }, true, 4},
+        {"rigid", [](LayerStates& p, CommentLine* l) { return new ModelDisplay(nullptr, p, l, builtin_precursor("cube[platonic]"), false); }, false, 4},
+        {"family", [](LayerStates& p, CommentLine* l) { return new ModelDisplay(nullptr, p, l, builtin_precursor("trigonal_prism[-6m2]"), false); }, false, 3},
+        {"bundle", [](LayerStates& p, CommentLine* l) { return new ModelDisplay(nullptr, p, l, builtin_precursor("cuboctahedron[-43m]"), true); }, false, 4},
+        {"chiral", [&](LayerStates& p, CommentLine* l) { return new ModelDisplay(nullptr, p, l, snub_cube.degenerate_versions[1], false); }, false, 8},
+    };
+    for (const Case& c : cases) {
+        Window window;
+        window.preferences.set(LAYER_DEVIATIONS, false);
+        window.preferences.set(LAYER_AXES, false);
+        std::unique_ptr<BaseDisplay> display(c.create(window.preferences, &window.line));
+        display->resize(W, H);
+        drag(*display, Qt::LeftButton, {}, {300, 250}, {330, 270});
+        for (int frame = 0; frame < 3; ++frame) display->update_frame();  // models move on
+        const QImage image = grab(*display);
+        const DisplayScene& scene = display->scene();
+        const auto& points = c.shows_atoms ? scene.real_vecs_copy : scene.model_vecs_copy;
+        const auto& styles = c.shows_atoms ? scene.real_points : scene.model_points;
+        int seen = 0;
+        for (const std::size_t i : unhidden_points(*display, c.shows_atoms ? PointSet::real : PointSet::model)) {
+            const bool shown = shows_colour_at(image, expected_pixel(*display, points[i]), styles[i].colour);
+            EXPECT_TRUE(shown) << c.name << " point " << i;
+            seen += shown;
+        }
+        EXPECT_GE(seen, c.least_visible) << c.name;
+        EXPECT_TRUE(border_is_black(image)) << c.name;
     }
-    EXPECT_GE(atoms_seen, 20);
-    EXPECT_GT(count_colour(image, MODEL_POINT_COLOUR), 200);
-    EXPECT_TRUE(border_is_black(image));
 }
 
 TEST(DisplayWidgets, GesturesChangeRotationShiftAndZoomByTheFormulas) {
@@ -181,7 +244,7 @@ TEST(DisplayWidgets, GesturesChangeRotationShiftAndZoomByTheFormulas) {
     EXPECT_NEAR(display.view().scale_factor, display.scene().base_scale_factor / 1.1, 1e-15);
     // The picture follows: the atoms stand where the projection of the new state puts them.
     const QImage image = grab(display);
-    for (const std::size_t i : unhidden_points(display, display.scene().real_vecs_copy)) {
+    for (const std::size_t i : unhidden_points(display, PointSet::real)) {
         const Vec2 p = expected_pixel(display, display.scene().real_vecs_copy[i]);
         EXPECT_GT(count_colour(image, p[0], p[1], 0.6 * disc_radius(), display.scene().real_points[i].colour), 0);
     }
@@ -259,7 +322,7 @@ TEST(DisplayWidgets, ModelsRedrawOnlyWhileSomethingMoves) {
     EXPECT_TRUE(cube.is_running());
     EXPECT_FALSE(cube.update_frame());  // the scale is still: nothing to redraw
     const QImage still = grab(cube);
-    for (const std::size_t i : unhidden_points(cube, cube.scene().model_vecs_copy)) {
+    for (const std::size_t i : unhidden_points(cube, PointSet::model)) {
         EXPECT_TRUE(shows_colour_at(still, expected_pixel(cube, cube.scene().model_vecs_copy[i]), MODEL_POINT_COLOUR));
     }
     auto sc1_box = [&] {
