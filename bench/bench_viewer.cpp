@@ -1,7 +1,8 @@
 // Frames of the 3D viewer painted into an offscreen image: the C60 cage fit (120 points, 180
 // edges and bonds, 60 deviations with their texts) and a cell of 2000 atoms. Each frame is
 // what a drag step costs: rotate every point, sort the draw list, paint it antialiased.
-// Run with QT_QPA_PLATFORM=offscreen (set by default) on one core.
+// CPU time is that of the whole process; on a busy machine it is the better guide than wall
+// time. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include <QApplication>
 #include <QImage>
@@ -47,7 +48,7 @@ void BM_ViewerFrameC60Fit(benchmark::State& state) {
     FitDisplay display(nullptr, preferences, nullptr, *run.arrangement, *run.fit);
     paint_frames(state, display);
 }
-BENCHMARK(BM_ViewerFrameC60Fit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFrameC60Fit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_ViewerFrameCell2000Atoms(benchmark::State& state) {
     const auto cell = gui::testing::grid_cell_structure(2000, 26.0);
@@ -55,7 +56,7 @@ void BM_ViewerFrameCell2000Atoms(benchmark::State& state) {
     CellDisplay display(nullptr, preferences, nullptr, *cell.structure);
     paint_frames(state, display);
 }
-BENCHMARK(BM_ViewerFrameCell2000Atoms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFrameCell2000Atoms)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
