@@ -248,7 +248,8 @@ std::vector<Vec3> ModelAnimation::deform(const OrderedMap<std::string, double>& 
                 for (Vec3& p : points) p = scale(p, 1.0 + d);
                 continue;
             }
-            const std::vector<double>* factors = precursor_.belt_factors[b].find_value(type);
+            const std::vector<double>* factors =
+                b < precursor_.belt_factors.size() ? precursor_.belt_factors[b].find_value(type) : nullptr;
             if (factors == nullptr) continue;
             for (std::size_t i = 0; i < points.size() && i < factors->size(); ++i) {
                 Vec3& p = points[i];

@@ -469,6 +469,15 @@ TEST(DisplayWidgets, BadArrangementsAndModelsShowThePartsMessagesAndNeverCrash) 
         EXPECT_TRUE(shows_colour_at(image, {W / 2.0, H / 2.0}, get_element_colour("O")));
         EXPECT_FALSE(window.line.is_error());
     }
+    // A model without vertices (the placeholder precursor) shows an empty picture.
+    {
+        Window window;
+        ModelDisplay display(nullptr, window.preferences, &window.line, ZERO_PRECURSOR(), true);
+        display.resize(W, H);
+        EXPECT_EQ(display.scene().model_vecs_copy.size(), 1u);  // the central point alone
+        EXPECT_TRUE(display.scene().model_edges.empty());
+        grab(display);
+    }
     // Models whose vertices coincide, at the centre or away from it.
     for (const double height : {0.0, 1.0}) {
         ModelRecord record{"dot[test]", {}, {BeltRecord{{"n", 3}, {"h_init", height}, {"w_init", 0.0}, {"h", "h1"}, {"sc", "sc1"}}}, {}};
