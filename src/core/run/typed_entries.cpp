@@ -8,6 +8,7 @@
 
 #include "core/models/parse_math.hpp"
 #include "core/run/entry_tables.hpp"
+#include "core/run/settings_keys.hpp"
 #include "core/run/text_forms.hpp"
 
 namespace morphalyst {
@@ -360,6 +361,12 @@ bool typed_value_fits(std::string_view keyword, const Value& value) {
         }
     }
     return false;
+}
+
+bool setting_obeys_entry_rules(const RunSettings& settings, std::string_view key) {
+    if (key == "central_atom_criteria" || key == "ligand_atom_criteria") return true;
+    if (!entry_value_type(key) || find_settings_key(key) == nullptr) return true;
+    return typed_value_fits(key, get_setting(settings, key));
 }
 
 }  // namespace morphalyst

@@ -56,4 +56,10 @@ std::string tuple_to_string(const Value& sequence);
 // Keywords without a value type accept everything.
 bool typed_value_fits(std::string_view keyword, const Value& value);
 
+struct RunSettings;
+// Whether a setting as now held obeys the rules of the entry that sets it in the window
+// (the atom criteria, held as maps of "and"/"or"/"not" lists, are not checked here). Settings
+// without an entry always do.
+bool setting_obeys_entry_rules(const RunSettings& settings, std::string_view key);
+
 }  // namespace morphalyst
