@@ -56,7 +56,7 @@ ButtonEntry::ButtonEntry(const FormContext* context, QWidget* container, const Q
             .arg(QString::number(options.inner_pady), QString::number(options.inner_padx + 4),
                  QLatin1String(BUTTON_HOVER), QLatin1String(BUTTON_PRESSED), QLatin1String(FOCUS_RIM)));
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    button_->setMinimumWidth(characters_wide(button_, options.width_in_characters));
+    button_->setMinimumWidth(std::max(characters_wide(button_, options.width_in_characters), button_->sizeHint().width()));
     entry_ = new EntryField(context, 6, this);
     entry_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(button_, 1);

@@ -18,7 +18,7 @@
 namespace morphalyst::gui {
 
 struct CritSearchOptions {
-    std::string hint_stem;  // hints: stem + "0" prefix box, "1" search box, "2" list
+    std::string hint_stem{};  // hints: stem + "0" prefix box, "1" search box, "2" list
     int list_height = 7;
     Spacing list_pady{5, 1};
     int prefix_width = 6;

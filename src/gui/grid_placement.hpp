@@ -23,8 +23,8 @@ struct GridPlacement {
     int row_span = 1;
     int column_span = 1;
     std::string sticky = "nsew";
-    Spacing padx;
-    Spacing pady;
+    Spacing padx{};
+    Spacing pady{};
 };
 
 // The container's grid, created without margins or spacing when it has none yet.

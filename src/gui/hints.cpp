@@ -1,5 +1,6 @@
 #include "gui/hints.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 
@@ -20,7 +21,11 @@ protected:
                 if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) show();
                 break;
             }
-            case QEvent::Leave: context_->clear_comment(); break;
+            // A suggestion list opening takes the pointer without the user moving it away;
+            // the comments it shows must stay.
+            case QEvent::Leave:
+                if (QApplication::activePopupWidget() == nullptr) context_->clear_comment();
+                break;
             default: break;
         }
         return QObject::eventFilter(watched, event);

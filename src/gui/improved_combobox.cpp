@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QRegularExpression>
 
 #include "gui/criteria_vocabulary.hpp"
@@ -63,8 +64,13 @@ void ImprovedCombobox::get_suggestions(bool forced) {
         completer_->popup()->hide();
         return;
     }
+    // As wide as the entry, or wider when a suggestion would otherwise be cut off.
+    QAbstractItemView* list = completer_->popup();
+    int widest = 0;
+    for (const QString& keyword : listed) widest = std::max(widest, list->fontMetrics().horizontalAdvance(keyword));
+    const int needed = widest + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth() + 12;
     QRect below = rect();
-    below.setWidth(width() - 1);
+    below.setWidth(std::max(width() - 1, needed));
     completer_->complete(below);
 }
 

@@ -218,6 +218,16 @@ TEST(WidgetKitCompleter, LongListsScrollInsteadOfGrowing) {
     QTest::keyClick(&box, Qt::Key_5);  // word15 alone
     EXPECT_LT(box.popup()->height(), eleven);
     EXPECT_EQ(box.popup()->width(), box.width() - 1);
+
+    // A narrow box widens its list rather than cut suggestions off.
+    ImprovedCombobox narrow(window.form(), {"~phi_init", ">h_factor", "octahedron[platonic]"}, "prefix", 4, window.body);
+    place_in_grid(window.body, &narrow, {1, 0, 1, 1, "w"});
+    QTest::qWait(0);
+    narrow.setFocus();
+    QTest::keyClick(&narrow, Qt::Key_Down);
+    ASSERT_TRUE(narrow.popup_visible());
+    EXPECT_GT(narrow.popup()->width(), narrow.popup()->fontMetrics().horizontalAdvance("octahedron[platonic]"));
+    EXPECT_GT(narrow.popup()->width(), narrow.width());
 }
 
 TEST(WidgetKitHints, HintsShowOnEnterAndLeaveClearsEvenErrors) {
