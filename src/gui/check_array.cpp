@@ -1,6 +1,7 @@
 #include "gui/check_array.hpp"
 
 #include "core/run/settings_keys.hpp"
+#include "core/run/typed_entries.hpp"
 #include "gui/hints.hpp"
 
 namespace morphalyst::gui {
@@ -8,14 +9,7 @@ namespace morphalyst::gui {
 bool setting_is_set(const RunSettings* settings, std::string_view key) {
     if (settings == nullptr) return false;
     try {
-        const Value value = get_setting(*settings, key);
-        switch (value.kind()) {
-            case Value::Kind::boolean: return value.as_bool();
-            case Value::Kind::integer: return value.as_int() != 0;
-            case Value::Kind::real: return value.as_double() != 0.0;
-            case Value::Kind::text: return !value.as_text().empty();
-            default: return value.size() > 0;
-        }
+        return holds_a_value(get_setting(*settings, key));
     } catch (const ValueError&) {
         return false;
     }

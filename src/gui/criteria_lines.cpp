@@ -23,31 +23,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::vector<std::string> terms_of(std::string_view text) {
-    std::vector<std::string> terms;
-    std::string term;
-    for (char c : text) {
-        if (c == ',' || is_blank(c)) {
-            if (!term.empty()) terms.push_back(std::move(term));
-            term.clear();
-        } else {
-            term += c;
-        }
-    }
-    if (!term.empty()) terms.push_back(std::move(term));
-    return terms;
-}
-
-std::optional<int> read_integer(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
-    return static_cast<int>(value);
-}
-
 // Applies each edit to a working copy as it is made, so that a later term of the same entry
 // finds the line an earlier one wrote.
 class EntryBuilder {
@@ -111,7 +86,7 @@ CriteriaEntry process_model_criteria_entry(const CriteriaLines& lines, std::stri
                     "'\xC2\xB0" "f_max').");
         return entry.take();
     }
-    for (std::string term : terms_of(text)) {
+    for (std::string term : split_into_words(text, true)) {
         std::string logic(prefix);
         if (term.front() == '-') {
             logic = "not";
@@ -120,7 +95,7 @@ CriteriaEntry process_model_criteria_entry(const CriteriaLines& lines, std::stri
             logic = "and";
             term.erase(0, 1);
         } else if (degrees) {
-            const std::optional<int> value = read_integer(term);
+            const std::optional<int> value = read_decimal_integer(term);
             if (!value) {
                 entry.error("'" + term + "' is not a valid entry for '" + std::string(prefix) + "'!");
                 continue;
@@ -149,8 +124,8 @@ Value read_model_criteria(const CriteriaLines& lines) {
         if (first == "and") and_terms.push_back(rest);
         if (first == "or") or_terms.push_back(rest);
         if (first == "not") not_terms.push_back(rest);
-        if (first == F_MIN) f_min = read_integer(rest);
-        if (first == F_MAX) f_max = read_integer(rest);
+        if (first == F_MIN) f_min = read_decimal_integer(rest);
+        if (first == F_MAX) f_max = read_decimal_integer(rest);
     }
     result.entries.emplace_back(
         "model_criteria",

@@ -8,16 +8,6 @@
 namespace morphalyst::gui {
 namespace {
 
-bool holds_something(const Value& value) {
-    switch (value.kind()) {
-        case Value::Kind::boolean: return value.as_bool();
-        case Value::Kind::integer: return value.as_int() != 0;
-        case Value::Kind::real: return value.as_double() != 0.0;
-        case Value::Kind::text: return !value.as_text().empty();
-        default: return value.size() > 0;
-    }
-}
-
 // The label names the field in messages; labels end with ":", which the message leaves out.
 QString message_name(const EntryRow& row) {
     if (row.label.empty()) return QString::fromStdString(row.key);
@@ -82,7 +72,7 @@ void EntryArray::fill(const Value& values) {
     for (std::size_t i = 0; i < table_.size(); ++i) {
         fields_[i]->clear();
         const Value* value = values.is_map() ? values.find(table_[i].key) : nullptr;
-        if (value && holds_something(*value)) fields_[i]->setText(QString::fromStdString(get_pruned_string(*value)));
+        if (value && holds_a_value(*value)) fields_[i]->setText(QString::fromStdString(get_pruned_string(*value)));
     }
 }
 

@@ -25,21 +25,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::vector<std::string> blank_separated_words(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (is_blank(c)) {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
 std::vector<std::string> split_at_commas(std::string_view text) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
@@ -104,18 +89,6 @@ bool within_limits(std::string_view keyword, long long value) {
     return (!l.minimum || value >= *l.minimum) && (!l.maximum || value <= *l.maximum);
 }
 
-// Settings hold integers as int: larger ones are refused rather than wrapped.
-std::optional<long long> read_integer(std::string_view raw) {
-    std::string_view text = trimmed(raw);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
-    return value;
-}
-
 std::optional<double> read_number(std::string_view text) {
     if (trimmed(text).empty()) return 0.0;
     try {
@@ -157,7 +130,7 @@ public:
                     if (const auto x = read_number(text)) result = Value(*x);
                     break;
                 case EntryValueType::integer:
-                    if (const auto i = read_integer(text); i && within_limits(keyword, *i)) result = Value(*i);
+                    if (const auto i = read_decimal_integer(text); i && within_limits(keyword, *i)) result = Value(*i);
                     break;
                 case EntryValueType::text:
                     if (text_obeys_rules(keyword, text)) result = Value(text);
@@ -195,9 +168,7 @@ private:
             std::string_view core = text;
             while (!core.empty() && (core.front() == '(' || core.front() == ')')) core.remove_prefix(1);
             while (!core.empty() && (core.back() == '(' || core.back() == ')')) core.remove_suffix(1);
-            std::string blanked(core);
-            std::replace(blanked.begin(), blanked.end(), ',', ' ');
-            items = blank_separated_words(blanked);
+            items = split_into_words(core, true);
         } else {
             items = split_at_commas(text);
         }
@@ -240,6 +211,43 @@ bool items_fit(std::string_view inner, const std::vector<Value>& items) {
 }
 
 }  // namespace
+
+std::vector<std::string> split_into_words(std::string_view text, bool commas_separate) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (is_blank(c) || (commas_separate && c == ',')) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+// Settings hold integers as int: larger ones are refused rather than wrapped.
+std::optional<int> read_decimal_integer(std::string_view raw) {
+    std::string_view text = trimmed(raw);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+bool holds_a_value(const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::boolean: return value.as_bool();
+        case Value::Kind::integer: return value.as_int() != 0;
+        case Value::Kind::real: return value.as_double() != 0.0;
+        case Value::Kind::text: return !value.as_text().empty();
+        default: return value.size() > 0;
+    }
+}
 
 EntryReading process_input_string(std::string_view keyword, std::string_view text, bool spaces_as_separators) {
     EntryReading reading;

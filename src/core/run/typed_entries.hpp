@@ -5,6 +5,7 @@
 // The reverse direction, stored value to entry text, is get_pruned_string and
 // tuple_to_string.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,13 @@ std::string get_pruned_string(const Value& value);
 // The literal text of a sequence without its outer brackets and without one-item commas:
 // ((1, 3, 5), (2, 4, 6)) gives "(1, 3, 5), (2, 4, 6)", ((5,), (6,)) gives "(5), (6)".
 std::string tuple_to_string(const Value& sequence);
+
+// The words of a text separated by white space (and by commas, when they separate too).
+std::vector<std::string> split_into_words(std::string_view text, bool commas_separate);
+// An optionally signed decimal integer with blanks around it, within the range of int.
+std::optional<int> read_decimal_integer(std::string_view text);
+// Whether a value holds something: not false, zero, an empty text or an empty container.
+bool holds_a_value(const Value& value);
 
 // Whether a stored value (read from a file rather than typed) obeys the rules a typed
 // entry of the keyword obeys: its kind, integer limits, item counts and text rules.
