@@ -99,7 +99,7 @@ int run_shape_command(const std::vector<std::string>& args, std::ostream& out, s
                 if (i + 1 >= args.size()) throw OptionError("The option --center needs an atom label.");
                 center = args[++i];
             } else if (arg == "--delta-max" || arg == "--tax" || arg == "--csm" || arg == "--only-best") {
-                apply_settings_option(args, i, settings);
+                SettingsOptions(settings).apply(args, i);
             } else if (arg.starts_with("--")) {
                 throw OptionError("Unknown option " + arg + ".");
             } else {

@@ -75,6 +75,13 @@ public:
     StructureTracingState tracing_state;  // ligand copies and substituents live as long as the structure
     ArrangementContext context;
     std::vector<std::unique_ptr<RunArrangement>> arrangements;
+
+private:
+    // Adds the arrangement, or a warning when it has more atoms than any model can match.
+    void add_arrangement(ArrangementRecord record, std::vector<std::shared_ptr<const std::deque<Atom>>> owned);
+    [[noreturn]] void throw_out_of_memory(const std::string& task);
+
+    int largest_arrangement_size_;
 };
 
 // The arrangements' view of a run's settings: flags, tables and lookups into the driver's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <stdexcept>
 
 namespace morphalyst {
@@ -158,10 +159,15 @@ void MainProcess::create_arrangement_objects() {
 void MainProcess::run() {
     if (structures.empty()) prepare();
     for (const auto& structure : structures) {
-        for (ArrangementView* arrangement : structure->arrangement_objects()) {
-            if (dict_process.set_ignored_arrangements.contains(arrangement->key())) continue;
-            check_interruption();
-            arrangement->fit_all_matching_models();
+        try {
+            for (ArrangementView* arrangement : structure->arrangement_objects()) {
+                if (dict_process.set_ignored_arrangements.contains(arrangement->key())) continue;
+                check_interruption();
+                arrangement->fit_all_matching_models();
+            }
+        } catch (const std::bad_alloc&) {
+            throw std::runtime_error("Not enough memory to fit the models to the arrangements of " +
+                                     structure->filename() + ".");
         }
     }
     count_objects();

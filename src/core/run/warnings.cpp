@@ -11,6 +11,17 @@ const std::array<WarningRegistryEntry, N_WARNING_KEYS> WARNING_REGISTRY{{
      ""},
     {WarningKey::voronoi, "voronoi",
      "Failed to compute the Voronoi diagram of the following structures (skipped these structures)", ""},
+    {WarningKey::identical_atom_rows, "identical_atom_rows",
+     "The following structures list atom rows more than once (same label, element and position; each was read once)",
+     ""},
+    {WarningKey::coinciding_atoms, "coinciding_atoms",
+     "The following structures have atoms closer than 0.1 Å to each other that do not share a site. This is probably "
+     "a duplicated or misplaced atom (kept both atoms)",
+     ""},
+    {WarningKey::oversized_arrangement, "oversized_arrangement",
+     "The following atom arrangements have more atoms than any model has vertices. This is probably due to oversized "
+     "atomic radii or distance limits, or to a cell far too small (skipped these arrangements)",
+     ""},
     {WarningKey::graph_overload, "graph_overload",
      "The atoms in one or more molecules or clusters are too highly connected for a tracing operation. This is "
      "probably due to oversized atomic radii. Carrying out the operation could take a very long time. (skipped "
@@ -78,6 +89,25 @@ std::string file_and_composition(std::string_view filename, std::string_view com
 std::string writing_permission_denied_detail(std::string_view name, std::string_view ending,
                                              std::string_view output_dir) {
     return "    name output file: " + std::string(name) + std::string(ending) + " | directory: " + std::string(output_dir);
+}
+
+std::string identical_atom_rows_detail(std::string_view filename, std::size_t n_repeated_rows,
+                                      std::string_view labels) {
+    return "    filename: " + std::string(filename) + " | repeated rows: " + std::to_string(n_repeated_rows) +
+           " | labels: " + std::string(labels);
+}
+
+std::string coinciding_atoms_detail(std::string_view filename, std::string_view label1, std::string_view label2,
+                                    double distance) {
+    return "    filename: " + std::string(filename) + " | atoms: " + std::string(label1) + ", " + std::string(label2) +
+           " | distance: " + rounded_string(distance, 5) + " Å";
+}
+
+std::string oversized_arrangement_detail(std::string_view filename, std::string_view central_atoms,
+                                         std::size_t n_atoms, int largest_model) {
+    return "    filename: " + std::string(filename) + " | central atoms: " + std::string(central_atoms) +
+           " | number of atoms: " + std::to_string(n_atoms) + " | largest model: " + std::to_string(largest_model) +
+           " vertices";
 }
 
 std::string graph_tracing_detail(std::string_view filename, std::string_view composition, const Vec3& centroid,

@@ -17,6 +17,9 @@ namespace morphalyst {
 enum class WarningKey {
     writing_permission_denied,
     voronoi,
+    identical_atom_rows,
+    coinciding_atoms,
+    oversized_arrangement,
     graph_overload,
     unwieldy_cluster,
     unpopulated_number_of_vertices,
@@ -27,7 +30,7 @@ enum class WarningKey {
     slow_convergence,
 };
 
-inline constexpr std::size_t N_WARNING_KEYS = 10;
+inline constexpr std::size_t N_WARNING_KEYS = 13;
 
 struct Warning {
     WarningKey key;
@@ -64,6 +67,12 @@ private:
 // Vectors are fractional centroids; a cycle counter is written plus one.
 std::string writing_permission_denied_detail(std::string_view name, std::string_view ending,
                                              std::string_view output_dir);
+std::string identical_atom_rows_detail(std::string_view filename, std::size_t n_repeated_rows,
+                                      std::string_view labels);
+std::string coinciding_atoms_detail(std::string_view filename, std::string_view label1, std::string_view label2,
+                                    double distance);
+std::string oversized_arrangement_detail(std::string_view filename, std::string_view central_atoms,
+                                         std::size_t n_atoms, int largest_model);
 // graph_overload and unwieldy_cluster.
 std::string graph_tracing_detail(std::string_view filename, std::string_view composition, const Vec3& centroid,
                                  std::string_view failure_text);

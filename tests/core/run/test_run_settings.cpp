@@ -36,7 +36,7 @@ TEST(RunSettings, DefaultsInLiteralForm) {
 TEST(RunSettings, KeyTableNamesAreUniqueAndCoverReportAndSettingsFileKeys) {
     std::set<std::string_view> names;
     for (const auto& key : SETTINGS_KEYS()) EXPECT_TRUE(names.insert(key.name).second) << key.name;
-    EXPECT_EQ(SETTINGS_KEYS().size(), 55u);
+    EXPECT_EQ(SETTINGS_KEYS().size(), 56u);
     for (auto name : OUTPUT_KEYS) {
         const SettingsKey* key = find_settings_key(name);
         ASSERT_NE(key, nullptr) << name;
