@@ -120,9 +120,9 @@ public:
         to_file_ = true;
         return file_.open(path);
     }
-    bool open_spool(const std::string& path) {
-        spool_path_ = path;
-        return spool_.open(path);
+    bool open_spool(const std::string& folder) {
+        spool_path_ = spool_.create_beside(folder + "morphalyst_batch_lines.jsonl");
+        return !spool_path_.empty();
     }
     bool write(const std::string& line) {
         if (to_file_) {
@@ -242,7 +242,7 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
             return 2;
         }
         if (writes_tables && !options.jsonl &&
-            !sink.open_spool(*options.output_dir + ".morphalyst_batch_lines-" + std::to_string(::getpid()) + ".jsonl")) {
+            !sink.open_spool(*options.output_dir)) {
             say("Cannot write a scratch file into '" + *options.output_dir + "'.");
             return 2;
         }

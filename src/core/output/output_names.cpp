@@ -64,9 +64,31 @@ bool is_reserved_device_name(std::string_view stem) {
     return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';
 }
 
+// Folder steps of a relative input name: ".." becomes the visible "up", "." goes, so that
+// "../b/y" gives "up/b/y" (later "up_b_y") rather than a name hidden by its leading dot.
+std::string name_folder_steps(std::string_view stem) {
+    std::string named;
+    std::size_t start = 0;
+    while (start <= stem.size()) {
+        std::size_t end = stem.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = stem.size();
+        const std::string_view part = stem.substr(start, end - start);
+        const bool is_last = end == stem.size();
+        if (part == "..") {
+            named += "up";
+        } else if (part != "." || is_last) {
+            named += part;
+        }
+        if (!is_last && part != ".") named += stem[end];
+        start = end + 1;
+    }
+    return named;
+}
+
 }  // namespace
 
-std::string get_safe_file_stem(std::string_view stem) {
+std::string get_safe_file_stem(std::string_view raw_stem) {
+    const std::string stem = name_folder_steps(raw_stem);
     std::string safe;
     safe.reserve(stem.size());
     for (std::size_t i = 0; i < stem.size();) {
@@ -81,6 +103,8 @@ std::string get_safe_file_stem(std::string_view stem) {
         i += length;
     }
     if (safe.empty() || safe.back() == '.' || safe.back() == ' ' || is_reserved_device_name(safe)) safe += '_';
+    // A leading dot would hide the file from listings.
+    if (safe.front() == '.') safe.front() = '_';
     return safe;
 }
 
