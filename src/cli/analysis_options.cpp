@@ -107,10 +107,14 @@ std::vector<std::string> tracing_names(const std::string& option, const std::str
 }  // namespace
 
 void SettingsOptions::set_checked(const std::string& key, const Value& value, const std::string& origin) {
-    set_setting(settings_, key, value);
+    const std::string refusal = shown_value(value) + " is not a valid entry for '" + key + "'";
     if (const auto requirement = find_setting_value_fault(key, value)) {
-        throw OptionError(shown_value(value) + " is not a valid entry for '" + key + "', which needs " + *requirement +
-                          ".");
+        throw OptionError(refusal + ", which needs " + *requirement + ".");
+    }
+    try {
+        set_setting(settings_, key, value);
+    } catch (const ValueError& error) {
+        throw OptionError(refusal + ": " + error.what() + ".");
     }
     origins_.insert_or_assign(key, origin);
 }

@@ -100,7 +100,7 @@ std::string identical_atom_rows_detail(std::string_view filename, std::size_t n_
 std::string coinciding_atoms_detail(std::string_view filename, std::string_view label1, std::string_view label2,
                                     double distance) {
     return "    filename: " + std::string(filename) + " | atoms: " + std::string(label1) + ", " + std::string(label2) +
-           " | distance: " + rounded_string(distance, 5) + " Å";
+           " | distance: " + rounded_string(distance, 4) + " Å";
 }
 
 std::string oversized_arrangement_detail(std::string_view filename, std::string_view central_atoms,
