@@ -44,7 +44,7 @@ std::string make_triclinic_cif(int n_atoms) {
 }
 
 void build(const std::string& text) {
-    const InputFileData data = read_cif_text(text, "bench.cif");
+    const InputFileData data = read_cif_text(text, "bench.cif").front().data;
     const Structure structure(DICT_INPUT_DEFAULT(), "bench.cif", data.symmetry_matrices, data.cell_parameters,
                               data.atom_data);
     benchmark::DoNotOptimize(structure.atoms.data());
@@ -65,7 +65,7 @@ BENCHMARK(BM_ParseAndBuildSmallCell)->Unit(benchmark::kMillisecond);
 void BM_ParseAndBuildTriclinic(benchmark::State& state) {
     const std::string text = make_triclinic_cif(static_cast<int>(state.range(0)));
     for (auto _ : state) build(text);
-    const InputFileData data = read_cif_text(text, "bench.cif");
+    const InputFileData data = read_cif_text(text, "bench.cif").front().data;
     const Structure structure(DICT_INPUT_DEFAULT(), "bench.cif", data.symmetry_matrices, data.cell_parameters,
                               data.atom_data);
     state.counters["generated_atoms"] = static_cast<double>(structure.atom_count);

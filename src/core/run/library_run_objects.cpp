@@ -89,7 +89,12 @@ ArrangementContext make_arrangement_context(const RunSettings& settings) {
 
 RunStructure::RunStructure(const RunSettings& settings, const std::string& filename, const InputFileData& data)
     : structure(settings, filename, data.symmetry_matrices, data.cell_parameters, data.atom_data),
-      context(make_arrangement_context(settings)) {}
+      context(make_arrangement_context(settings)) {
+    // What the reader assumed or left out comes first among the structure's warnings.
+    std::vector<Warning> reader_warnings;
+    for (const std::string& text : data.warnings) reader_warnings.push_back({WarningKey::input_file, input_file_detail(filename, text)});
+    structure.warnings.insert(structure.warnings.begin(), reader_warnings.begin(), reader_warnings.end());
+}
 
 void RunStructure::create_coordination_environments() {
     arrangements.clear();

@@ -52,15 +52,28 @@ InputFileParser::InputFileParser(std::string filename_, std::string filepath_)
         throw InputFileError("The input file '" + filename +
                              "' has an unsupported file ending. Morphalyst reads .cif and .xyz files.");
     }
-    const std::string text = read_whole_file(filepath);
+    std::string text = read_whole_file(filepath);
     if (ending == ".cif") {
-        InputFileData data = read_cif_text(text, filename);
-        symmetry_matrices = std::move(data.symmetry_matrices);
-        cell_parameters = data.cell_parameters;
-        atom_data = std::move(data.atom_data);
+        structures = read_cif_text(std::move(text), filename);
     } else {
-        atom_data = read_xyz_text(text, filename);
+        StructureFileEntry& entry = structures.emplace_back();
+        entry.name = filename;
+        entry.data.atom_data = read_xyz_text(text, filename);
     }
+    const InputFileData& first = structures.front().data;
+    symmetry_matrices = first.symmetry_matrices;
+    cell_parameters = first.cell_parameters;
+    atom_data = first.atom_data;
+}
+
+StructureNameParts split_structure_name(std::string_view name) {
+    // "A.cif:B" names block B of A.cif; the block name may hold colons, the file name ends in .cif.
+    for (std::size_t colon = name.find(':'); colon != std::string_view::npos; colon = name.find(':', colon + 1)) {
+        if (get_structure_file_ending(std::string(name.substr(0, colon))) == ".cif") {
+            return {std::string(name.substr(0, colon)), std::string(name.substr(colon + 1))};
+        }
+    }
+    return {std::string(name), ""};
 }
 
 }  // namespace morphalyst

@@ -32,9 +32,12 @@ int parse_and_build(const std::string& text) {
     int messages = 0;
     const RunSettings& settings = DICT_INPUT_DEFAULT();
     try {
-        const InputFileData data = read_cif_text(text, "fuzz.cif");
-        const Structure structure(settings, "fuzz.cif", data.symmetry_matrices, data.cell_parameters, data.atom_data);
-        EXPECT_GE(structure.atoms.size(), 1u);
+        for (const StructureFileEntry& entry : read_cif_text(text, "fuzz.cif")) {
+            const InputFileData& data = entry.data;
+            const Structure structure(settings, entry.name, data.symmetry_matrices, data.cell_parameters,
+                                      data.atom_data);
+            EXPECT_GE(structure.atoms.size(), 1u);
+        }
     } catch (const InputFileError&) {
         ++messages;
     } catch (const StructureError&) {
