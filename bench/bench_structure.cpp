@@ -92,7 +92,7 @@ std::string make_refinement_cif() {
         << "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n_atom_site_occupancy\n"
         << "_atom_site_calc_flag\n_atom_site_refinement_flags_posn\n_atom_site_disorder_assembly\n"
         << "_atom_site_disorder_group\n";
-    constexpr int N_ATOMS = 1850;
+    constexpr int N_ATOMS = 1870;
     std::mt19937 random(11);
     std::uniform_real_distribution<double> coordinate(0.0, 1.0);
     const char* elements[] = {"C", "C", "C", "C", "H", "H", "N", "O", "C", "Cu"};
@@ -101,7 +101,7 @@ std::string make_refinement_cif() {
     for (int i = 0; i < N_ATOMS; ++i) {
         const char* element = elements[i % 10];
         cif << element << i + 1 << " " << element << " " << coordinate(random) << "(3) " << coordinate(random)
-            << "(2) " << coordinate(random) << "(3) 0.0" << 100 + i % 800 << "(9) Uani 1 1 d . . .\n";
+            << "(2) " << coordinate(random) << "(3) 0.0" << 100 + i % 800 << "(9) Uani 1 d . . .\n";
     }
     cif << "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
         << "_atom_site_aniso_U_23\n_atom_site_aniso_U_13\n_atom_site_aniso_U_12\n";
