@@ -31,12 +31,12 @@ bool is_atom_table_tag(std::string_view tag) {
 }
 
 // The atom table: the loop with the x column, else the loop with labels or Cartesian
-// coordinates, else the _atom_site_ items of a block that lists one atom without a loop.
-CifTable find_atom_table(const CifBlock& block) {
+// coordinates, else the _atom_site_ items of a block that lists one atom without a loop
+// (gathered into `items`).
+const CifTable& find_atom_table(const CifBlock& block, CifTable& items) {
     for (const std::string_view tag : {DICT_COORDINATE_TABLE_ENTRIES[2], DICT_COORDINATE_TABLE_ENTRIES[0], CARTESIAN_TAGS[0]}) {
         if (const CifTable* loop = block.find_loop(tag)) return *loop;
     }
-    CifTable items;
     for (const CifPair& pair : block.pairs) {
         if (!pair.tag.starts_with("_atom_site_") || pair.tag.starts_with("_atom_site_aniso_")) continue;
         if (items.tags.empty()) items.line = pair.value.line;
@@ -79,7 +79,8 @@ bool has_atom_table(const CifBlock& block) {
 }
 
 CifBlockAtoms read_block_atoms(const CifBlockContext& context) {
-    const CifTable table = find_atom_table(context.block);
+    CifTable items;
+    const CifTable& table = find_atom_table(context.block, items);
     std::array<std::size_t, 5> positions;
     for (std::size_t k = 0; k < positions.size(); ++k) positions[k] = table.find_column(DICT_COORDINATE_TABLE_ENTRIES[k]);
     const bool has_fractional = positions[2] != NOT_FOUND && positions[3] != NOT_FOUND && positions[4] != NOT_FOUND;

@@ -139,8 +139,8 @@ CifDocument::CifDocument(std::string text, const std::string& filename) {
     // A byte-order mark is no CIF text; lone carriage returns (old Mac files) end lines
     // like line feeds, so that text fields and line numbers come out right.
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) text[i] = '\n';
+    for (std::size_t i = text.find('\r'); i != std::string::npos; i = text.find('\r', i + 1)) {
+        if (i + 1 == text.size() || text[i + 1] != '\n') text[i] = '\n';
     }
     text_ = std::make_unique<const std::string>(std::move(text));
     DocumentState state{blocks_, {}, nullptr, nullptr};
@@ -149,7 +149,13 @@ CifDocument::CifDocument(std::string text, const std::string& filename) {
     try {
         matched = pegtl::parse<rules::file, DocumentAction, gemmi::cif::Errors>(input, state);
     } catch (const pegtl::parse_error& error) {
-        const std::size_t line = error.positions().empty() ? 0 : error.positions().front().line - 1;
+        std::size_t line = error.positions().empty() ? 0 : error.positions().front().line - 1;
+        // The grammar reports an unterminated text field at the end of the file; the line to
+        // cite is its opening ";", the last line that begins with one.
+        if (error.message() == "unterminated text field") {
+            const std::size_t opening = text_->rfind("\n;");
+            line = opening == std::string::npos ? 0 : static_cast<std::size_t>(std::count(text_->begin(), text_->begin() + static_cast<std::ptrdiff_t>(opening) + 1, '\n'));
+        }
         throw InputFileError("Could not read the input file " + filename + " as CIF: " +
                              describe_parse_error(error.message()) + " at line " + std::to_string(line) +
                              ". Got the following line: " + std::string(line_text(line)));

@@ -16,9 +16,17 @@ namespace {
 
 constexpr std::array<std::string_view, 2> OPERATOR_TAGS{"_space_group_symop_operation_xyz",
                                                         "_symmetry_equiv_pos_as_xyz"};
-constexpr std::array<std::string_view, 2> HALL_TAGS{"_space_group_name_hall", "_symmetry_space_group_name_hall"};
-constexpr std::array<std::string_view, 2> HM_TAGS{"_space_group_name_h-m_alt", "_symmetry_space_group_name_h-m"};
-constexpr std::array<std::string_view, 2> NUMBER_TAGS{"_space_group_it_number", "_symmetry_int_tables_number"};
+// The name tags as tables keep them, and as files usually spell them (for messages).
+struct NameTag {
+    std::string_view tag;
+    std::string_view spelling;
+};
+constexpr std::array<NameTag, 2> HALL_TAGS{{{"_space_group_name_hall", "_space_group_name_Hall"},
+                                            {"_symmetry_space_group_name_hall", "_symmetry_space_group_name_Hall"}}};
+constexpr std::array<NameTag, 2> HM_TAGS{{{"_space_group_name_h-m_alt", "_space_group_name_H-M_alt"},
+                                          {"_symmetry_space_group_name_h-m", "_symmetry_space_group_name_H-M"}}};
+constexpr std::array<NameTag, 2> NUMBER_TAGS{{{"_space_group_it_number", "_space_group_IT_number"},
+                                              {"_symmetry_int_tables_number", "_symmetry_Int_Tables_number"}}};
 
 const std::string OPERATOR_FORMAT = "! Expected symmetry instructions of format 'x+y+2/3,y+1/3,z+5/6'. ";
 
@@ -145,10 +153,13 @@ struct NamedValue {
     const CifValue* value = nullptr;
 };
 
-std::optional<NamedValue> find_named_value(const CifBlock& block, const std::array<std::string_view, 2>& tags) {
-    for (const std::string_view tag : tags) {
-        const CifValue* value = find_single_value(block, tag);
-        if (value != nullptr && !is_unknown_cif_value(value->raw)) return NamedValue{tag, value};
+std::optional<NamedValue> find_named_value(const CifBlock& block, const std::array<NameTag, 2>& tags) {
+    for (const NameTag& tag : tags) {
+        const CifValue* value = find_single_value(block, tag.tag);
+        // A quoted '?' is still no name.
+        if (value != nullptr && !is_unknown_cif_value(get_cif_value_text(value->raw))) {
+            return NamedValue{tag.spelling, value};
+        }
     }
     return std::nullopt;
 }

@@ -253,7 +253,7 @@ std::string get_symmetry_operator_text(const SymmetryMatrix& matrix) {
             expression += term + "xyz"[k];
         }
         const double t = matrix[row][3];
-        if (t != 0.0) expression += (t < 0 ? "-" : "+") + translation_text(std::fabs(t));
+        if (t != 0.0) expression += (t < 0 ? "-" : (expression.empty() ? "" : "+")) + translation_text(std::fabs(t));
         text += expression.empty() ? "0" : expression;
     }
     return text;
