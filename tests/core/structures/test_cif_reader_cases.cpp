@@ -251,9 +251,16 @@ TEST(CifReaderCases, EveryTestCifAgreesWithGemmisReading) {
         }
         // gemmi keeps rows without coordinates, which the reader leaves out. Files written
         // by hand with fractions such as 1/3 (no CIF numbers) are the reader's own extension.
+        // Dummy sites are left out with a warning that names them.
+        const std::string dummy_warning = "dummy sites (calc flag 'dum') left out: ";
+        std::string dummies;
+        for (const std::string& warning : data.warnings) {
+            if (warning.starts_with(dummy_warning)) dummies = ", " + warning.substr(dummy_warning.size()) + ",";
+        }
         std::vector<const gemmi::SmallStructure::Site*> sites;
         bool has_fractions = false;
         for (const auto& site : small.sites) {
+            if (dummies.find(", " + site.label + ",") != std::string::npos) continue;
             if (!std::isnan(site.fract.x)) {
                 sites.push_back(&site);
             } else if (std::any_of(data.atom_data.begin(), data.atom_data.end(),
@@ -286,6 +293,7 @@ TEST(CifReaderCases, EveryTestCifAgreesWithGemmisReading) {
         // Distinct positions in the cell: gemmi's images of each site, joined over the sites.
         std::vector<std::array<double, 3>> positions;
         for (const auto& site : small.get_all_unit_cell_sites()) {
+            if (dummies.find(", " + site.label + ",") != std::string::npos) continue;
             const std::array<double, 3> fract{site.fract.x, site.fract.y, site.fract.z};
             const bool known = std::any_of(positions.begin(), positions.end(), [&](const auto& other) {
                 for (std::size_t k = 0; k < 3; ++k) {
