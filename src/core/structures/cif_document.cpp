@@ -182,8 +182,11 @@ std::string_view CifDocument::line_text(std::size_t line) const {
 std::string_view get_cif_value_text(std::string_view raw) {
     if (raw.size() >= 2 && (raw.front() == '\'' || raw.front() == '"')) return raw.substr(1, raw.size() - 2);
     if (!raw.empty() && raw.front() == ';') {
-        // ";" text "\n;": the text between the delimiters, without the line break before the last.
+        // ";" text "\n;": the text between the delimiters, without the line breaks after the
+        // first and before the last.
         std::string_view body = raw.substr(1, raw.size() - 2);
+        if (body.starts_with("\r\n")) body.remove_prefix(2);
+        else if (body.starts_with('\n')) body.remove_prefix(1);
         if (body.ends_with('\n')) body.remove_suffix(1);
         if (body.ends_with('\r')) body.remove_suffix(1);
         return body;

@@ -153,7 +153,9 @@ std::optional<SpaceGroupOperators> find_space_group_by_hm(std::string_view name,
     const std::string plain = get_plain_symbol(name);
     if (plain.empty()) return std::nullopt;
     const Angles angles = angles_in_degrees(cell);
-    for (const std::string& base : {plain, without_rotations(plain, true), without_rotations(plain, false)}) {
+    // The symbol as written first: the table has a few settings with brackets, "P 21212(a)".
+    for (const std::string& base : {collapse_blanks(name), plain, without_rotations(plain, true),
+                                    without_rotations(plain, false)}) {
         for (const std::string& candidate : {base, with_cubic_bar(base)}) {
             const gemmi::SpaceGroup* group = gemmi::find_spacegroup_by_name(candidate, angles.alpha, angles.gamma);
             if (group == nullptr) continue;
