@@ -34,7 +34,7 @@ public:
     CellParameters cell_parameters = BASIC_CELL_PARAMETERS;
     std::vector<RawAtomRecord> atom_data;
 
-    const InputFileData& get_file_data() const { return structures.front().data; }
+    InputFileData get_file_data() const { return structures.front().data; }
 };
 
 // The format a file name asks for: ".cif" or ".xyz" (lower case), or "" for anything else.
