@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace morphalyst {
 namespace {
@@ -23,6 +25,98 @@ OperatorKey get_operator_key(const SymmetryMatrix& matrix) {
         key[row * 4 + 3] = std::llround(t * static_cast<double>(TRANSLATION_GRID)) % TRANSLATION_GRID;
     }
     return key;
+}
+
+// The usual case, exactly in integers: coefficients within [-7, 7] and translations in 24ths
+// (every translation of the space-group tables is one), each operator packed into one
+// number, so that a product is found in the list by one look-up.
+class ExactOperators {
+public:
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+    struct Operator {
+        std::array<int, 9> rotation;
+        std::array<int, 3> translation;  // in 24ths, in [0, 24)
+    };
+
+    static std::optional<ExactOperators> make(const std::vector<WrittenOperator>& operators) {
+        ExactOperators exact;
+        for (const WrittenOperator& written : operators) {
+            Operator op{};
+            for (std::size_t row = 0; row < 3; ++row) {
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const double r = written.matrix[row][k];
+                    if (r != std::round(r) || std::fabs(r) > 7.0) return std::nullopt;
+                    op.rotation[row * 3 + k] = static_cast<int>(r);
+                }
+                const double t = (written.matrix[row][3] - std::floor(written.matrix[row][3])) * 24.0;
+                if (std::fabs(t - std::round(t)) > 1e-9) return std::nullopt;
+                op.translation[row] = static_cast<int>(std::lround(t)) % 24;
+            }
+            exact.index_.emplace(pack(op), exact.operators_.size());
+            exact.operators_.push_back(op);
+        }
+        return exact;
+    }
+
+    std::size_t size() const { return operators_.size(); }
+
+    // The list index of "j after i", or NONE when the product is not in the list.
+    std::size_t product(std::size_t i, std::size_t j) const {
+        const Operator& a = operators_[j];
+        const Operator& b = operators_[i];
+        Operator product{};
+        for (std::size_t row = 0; row < 3; ++row) {
+            int t = a.translation[row];
+            for (std::size_t k = 0; k < 3; ++k) {
+                int r = 0;
+                for (std::size_t m = 0; m < 3; ++m) r += a.rotation[row * 3 + m] * b.rotation[m * 3 + k];
+                if (r < -7 || r > 7) return NONE;
+                product.rotation[row * 3 + k] = r;
+                t += a.rotation[row * 3 + k] * b.translation[k];
+            }
+            product.translation[row] = ((t % 24) + 24) % 24;
+        }
+        const auto found = index_.find(pack(product));
+        return found == index_.end() ? NONE : found->second;
+    }
+
+private:
+    static std::uint64_t pack(const Operator& op) {
+        std::uint64_t key = 0;
+        for (const int r : op.rotation) key = key << 4 | static_cast<std::uint64_t>(r + 8);
+        for (const int t : op.translation) key = key << 5 | static_cast<std::uint64_t>(t);
+        return key;
+    }
+
+    std::vector<Operator> operators_;
+    std::unordered_map<std::uint64_t, std::size_t> index_;
+};
+
+// The group the list generates, built from the identity (index 0) by multiplying with
+// generators picked from the list, must stay inside the list and take in all of it. That
+// costs list size times a handful of generators, not list size squared.
+bool is_group(const ExactOperators& operators) {
+    std::vector<bool> in_group(operators.size());
+    in_group[0] = true;
+    std::vector<std::size_t> members{0};
+    std::vector<std::size_t> applied{0};  // per member: generators it has been multiplied with
+    std::vector<std::size_t> generators;
+    for (std::size_t candidate = 1; candidate < operators.size(); ++candidate) {
+        if (in_group[candidate]) continue;
+        generators.push_back(candidate);
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            for (; applied[m] < generators.size(); ++applied[m]) {
+                const std::size_t product = operators.product(generators[applied[m]], members[m]);
+                if (product == ExactOperators::NONE) return false;
+                if (in_group[product]) continue;
+                in_group[product] = true;
+                members.push_back(product);
+                applied.push_back(0);
+            }
+        }
+    }
+    return true;
 }
 
 double get_determinant(const SymmetryMatrix& m) {
@@ -79,17 +173,27 @@ std::optional<SymmetryGroupFault> find_symmetry_group_fault(const std::vector<Wr
             return fault;
         }
     }
-    std::set<OperatorKey> keys;
-    for (const WrittenOperator& written : operators) keys.insert(get_operator_key(written.matrix));
     // Every product must be in the list; with the identity present and finitely many
     // operators, that makes the list a group.
+    const auto fault_of = [&](std::size_t i, std::size_t j) {
+        SymmetryGroupFault fault{Kind::not_closed, i, j};
+        fault.product = compose_symmetry_matrices(operators[j].matrix, operators[i].matrix);
+        return fault;
+    };
+    if (const auto exact = ExactOperators::make(operators)) {
+        if (is_group(*exact)) return std::nullopt;
+        for (std::size_t i = 0; i < exact->size(); ++i) {
+            for (std::size_t j = 0; j < exact->size(); ++j) {
+                if (exact->product(i, j) == ExactOperators::NONE) return fault_of(i, j);
+            }
+        }
+    }
+    std::set<OperatorKey> keys;
+    for (const WrittenOperator& written : operators) keys.insert(get_operator_key(written.matrix));
     for (std::size_t i = 0; i < operators.size(); ++i) {
         for (std::size_t j = 0; j < operators.size(); ++j) {
-            const SymmetryMatrix product = compose_symmetry_matrices(operators[j].matrix, operators[i].matrix);
-            if (!keys.contains(get_operator_key(product))) {
-                SymmetryGroupFault fault{Kind::not_closed, i, j};
-                fault.product = product;
-                return fault;
+            if (!keys.contains(get_operator_key(compose_symmetry_matrices(operators[j].matrix, operators[i].matrix)))) {
+                return fault_of(i, j);
             }
         }
     }
