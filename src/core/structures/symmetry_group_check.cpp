@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -27,13 +28,13 @@ OperatorKey get_operator_key(const SymmetryMatrix& matrix) {
     return key;
 }
 
+constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
 // The usual case, exactly in integers: coefficients within [-7, 7] and translations in 24ths
 // (every translation of the space-group tables is one), each operator packed into one
 // number, so that a product is found in the list by one look-up.
 class ExactOperators {
 public:
-    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
-
     struct Operator {
         std::array<int, 9> rotation;
         std::array<int, 3> translation;  // in 24ths, in [0, 24)
@@ -94,29 +95,33 @@ private:
 };
 
 // The group the list generates, built from the identity (index 0) by multiplying with
-// generators picked from the list, must stay inside the list and take in all of it. That
-// costs list size times a handful of generators, not list size squared.
-bool is_group(const ExactOperators& operators) {
-    std::vector<bool> in_group(operators.size());
+// generators picked from the list, must stay inside the list and take in all of it; that
+// costs list size times a handful of generators, not list size squared. `product`(i, j) is
+// the list index of "j after i", or NONE. Returns the first pair (i, j) whose product is
+// missing from the list, or nullopt for a group.
+template <typename Product>
+std::optional<std::pair<std::size_t, std::size_t>> find_missing_product(std::size_t size, const Product& product) {
+    std::vector<bool> in_group(size);
     in_group[0] = true;
     std::vector<std::size_t> members{0};
     std::vector<std::size_t> applied{0};  // per member: generators it has been multiplied with
     std::vector<std::size_t> generators;
-    for (std::size_t candidate = 1; candidate < operators.size(); ++candidate) {
+    for (std::size_t candidate = 1; candidate < size; ++candidate) {
         if (in_group[candidate]) continue;
         generators.push_back(candidate);
         for (std::size_t m = 0; m < members.size(); ++m) {
             for (; applied[m] < generators.size(); ++applied[m]) {
-                const std::size_t product = operators.product(generators[applied[m]], members[m]);
-                if (product == ExactOperators::NONE) return false;
-                if (in_group[product]) continue;
-                in_group[product] = true;
-                members.push_back(product);
+                const std::size_t generator = generators[applied[m]];
+                const std::size_t index = product(generator, members[m]);
+                if (index == NONE) return std::pair{generator, members[m]};
+                if (in_group[index]) continue;
+                in_group[index] = true;
+                members.push_back(index);
                 applied.push_back(0);
             }
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 double get_determinant(const SymmetryMatrix& m) {
@@ -173,30 +178,23 @@ std::optional<SymmetryGroupFault> find_symmetry_group_fault(const std::vector<Wr
             return fault;
         }
     }
-    // Every product must be in the list; with the identity present and finitely many
-    // operators, that makes the list a group.
     const auto fault_of = [&](std::size_t i, std::size_t j) {
         SymmetryGroupFault fault{Kind::not_closed, i, j};
         fault.product = compose_symmetry_matrices(operators[j].matrix, operators[i].matrix);
         return fault;
     };
+    std::optional<std::pair<std::size_t, std::size_t>> missing;
     if (const auto exact = ExactOperators::make(operators)) {
-        if (is_group(*exact)) return std::nullopt;
-        for (std::size_t i = 0; i < exact->size(); ++i) {
-            for (std::size_t j = 0; j < exact->size(); ++j) {
-                if (exact->product(i, j) == ExactOperators::NONE) return fault_of(i, j);
-            }
-        }
+        missing = find_missing_product(exact->size(), [&](std::size_t i, std::size_t j) { return exact->product(i, j); });
+    } else {
+        std::map<OperatorKey, std::size_t> index;
+        for (std::size_t i = 0; i < operators.size(); ++i) index.emplace(get_operator_key(operators[i].matrix), i);
+        missing = find_missing_product(operators.size(), [&](std::size_t i, std::size_t j) {
+            const auto found = index.find(get_operator_key(compose_symmetry_matrices(operators[j].matrix, operators[i].matrix)));
+            return found == index.end() ? NONE : found->second;
+        });
     }
-    std::set<OperatorKey> keys;
-    for (const WrittenOperator& written : operators) keys.insert(get_operator_key(written.matrix));
-    for (std::size_t i = 0; i < operators.size(); ++i) {
-        for (std::size_t j = 0; j < operators.size(); ++j) {
-            if (!keys.contains(get_operator_key(compose_symmetry_matrices(operators[j].matrix, operators[i].matrix)))) {
-                return fault_of(i, j);
-            }
-        }
-    }
+    if (missing) return fault_of(missing->first, missing->second);
     return std::nullopt;
 }
 
