@@ -1,6 +1,6 @@
-// analyse on a CIF with several data blocks: each block with atoms is a structure of its own,
-// named FILE:BLOCK in the listing, the tables and the output names; what the reader derived
-// is among the run's warnings.
+// analyse and batch on a CIF with several data blocks: each block with atoms is a structure of
+// its own, named FILE:BLOCK in the listing, the tables and the output names; what the reader
+// derived is among the run's warnings.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,20 @@ TEST(AnalyseBlocks, EveryDataBlockIsAStructureNamedByFileAndBlock) {
     const std::string table = read_file(output / "real_atom_arrangements.csv");
     EXPECT_TRUE(contains(table, "\ntwo_blocks.cif:NaCl,")) << table;
     EXPECT_TRUE(contains(table, "\ntwo_blocks.cif:CsCl,")) << table;
+}
+
+TEST(AnalyseBlocks, BatchRunsEveryDataBlockOfAFile) {
+    TemporaryFolder folder;
+    fs::copy_file(fs::path(MORPHALYST_TEST_DATA) / "reader" / "two_blocks.cif", folder.path() / "two_blocks.cif");
+    std::ostringstream out, err;
+    const int status = morphalyst::cli::run_cli(
+        {"batch", "--quiet", "--connectivity", "distance", "--d-max", "3.7", (folder.path() / "two_blocks.cif").string()},
+        out, err);
+    ASSERT_EQ(status, 0) << err.str();
+    const std::string line = out.str();
+    EXPECT_TRUE(contains(line, "\"n_structures\": 2") || contains(line, "\"n_structures\":2")) << line;
+    EXPECT_TRUE(contains(line, "two_blocks.cif:NaCl")) << line;
+    EXPECT_TRUE(contains(line, "two_blocks.cif:CsCl")) << line;
 }
 
 }  // namespace

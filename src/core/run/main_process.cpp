@@ -44,7 +44,8 @@ void MainProcess::prepare() {
     }
     const ModelTables& tables = dict_process.tables();
     for (const std::string& name : dict_process.set_all_model_names) {
-        auto precursor = std::make_shared<const ModelPrecursor>(get_model_record(tables, name));
+        auto precursor = shared_models_ ? shared_models_->get_precursor(name)
+                                        : std::make_shared<const ModelPrecursor>(get_model_record(tables, name));
         for (const auto& [type, parameters] : precursor->dict_parameters_by_type) {
             set_all_free_parameters.insert(parameters.begin(), parameters.end());
         }
@@ -56,6 +57,10 @@ void MainProcess::prepare() {
 }
 
 void MainProcess::construct_symmetrees() {
+    if (shared_models_) {
+        dict_process.dict_general_symmetree_nodes = shared_models_->symmetree();
+        return;
+    }
     dict_process.dict_general_symmetree_nodes = std::make_shared<const GeneralSymmetree>(
         morphalyst::construct_symmetrees(dict_process.dict_model_names_by_cn, dict_process.tables().dict_model_relations));
 }
@@ -134,6 +139,7 @@ void MainProcess::create_structures() {
         if (data == dict_process.dict_input_file_data.end()) {
             throw std::out_of_range("no parsed data for the input file '" + filename + "'.");
         }
+        check_interruption();
         structures.push_back(components_.create_structure(dict_process, filename, data->second));
     }
 }
@@ -154,6 +160,7 @@ void MainProcess::run() {
     for (const auto& structure : structures) {
         for (ArrangementView* arrangement : structure->arrangement_objects()) {
             if (dict_process.set_ignored_arrangements.contains(arrangement->key())) continue;
+            check_interruption();
             arrangement->fit_all_matching_models();
         }
     }

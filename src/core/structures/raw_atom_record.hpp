@@ -29,8 +29,8 @@ struct InputFileData {
     std::vector<SymmetryMatrix> symmetry_matrices;   // empty for .xyz
     CellParameters cell_parameters = BASIC_CELL_PARAMETERS;
     std::vector<RawAtomRecord> atom_data;
-    std::string operator_source;                     // "loop", "hall", "hm", "number"; "" for .xyz
-    std::vector<std::string> warnings;
+    std::string operator_source{};                   // "loop", "hall", "hm", "number"; "" for .xyz
+    std::vector<std::string> warnings{};
 };
 
 // One structure of a file: a CIF data block with atoms, or a whole XYZ file. `name` is the
