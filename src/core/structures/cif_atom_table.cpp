@@ -111,19 +111,19 @@ CifBlockAtoms read_block_atoms(const CifBlockContext& context) {
     std::vector<std::string> dummies;
     for (std::size_t row = 0; row < table.length(); ++row) {
         RawAtomRecord record;
-        record.name = std::string(get_cif_value_text(table.at(row, positions[0]).raw));
-        if (calc_flag != NOT_FOUND && get_cif_value_text(table.at(row, calc_flag).raw) == "dum") {
+        record.name = std::string(get_cif_value_text(table.at(row, positions[0]).raw()));
+        if (calc_flag != NOT_FOUND && get_cif_value_text(table.at(row, calc_flag).raw()) == "dum") {
             dummies.push_back(record.name);
             continue;
         }
         bool unknown = false;
         for (std::size_t k = 0; k < 3; ++k) {
             const CifValue& value = table.at(row, positions[2 + k]);
-            if (is_unknown_cif_value(value.raw)) {
+            if (is_unknown_cif_value(value.raw())) {
                 unknown = true;
                 break;
             }
-            std::string_view text = get_cif_value_text(value.raw);
+            std::string_view text = get_cif_value_text(value.raw());
             text = text.substr(0, text.find('('));
             const auto number = evaluate_coordinate_text(get_rational_replacement(text).value_or(text));
             if (!number) {
@@ -139,8 +139,8 @@ CifBlockAtoms read_block_atoms(const CifBlockContext& context) {
             continue;
         }
         const CifValue* type = positions[1] == NOT_FOUND ? nullptr : &table.at(row, positions[1]);
-        if (type != nullptr && !is_unknown_cif_value(type->raw)) {
-            record.element = std::string(leading_letters(get_cif_value_text(type->raw)));
+        if (type != nullptr && !is_unknown_cif_value(type->raw())) {
+            record.element = std::string(leading_letters(get_cif_value_text(type->raw())));
         } else {
             record.element = get_element_from_label(record.name);
             derived.push_back(record.name + " (" + (record.element.empty() ? "none" : record.element) + ")");

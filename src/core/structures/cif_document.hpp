@@ -4,6 +4,7 @@
 // know their line, so messages can cite the line of any value.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,9 +13,17 @@
 namespace morphalyst {
 
 // One value as written, quotes and text-field delimiters included; `line` counts from 0.
+// Kept in 16 bytes: a large file has millions of them.
 struct CifValue {
-    std::string_view raw;
-    std::size_t line = 0;
+    CifValue() = default;
+    CifValue(std::string_view text, std::size_t line_)
+        : data(text.data()), size(static_cast<std::uint32_t>(text.size())), line(static_cast<std::uint32_t>(line_)) {}
+
+    std::string_view raw() const { return {data, size}; }
+
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t line = 0;
 };
 
 // A loop, or the data items of one category gathered as a table of one row. Tags are in

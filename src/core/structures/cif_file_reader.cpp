@@ -50,7 +50,7 @@ CellParameters read_block_cell(const CifBlockContext& context) {
     for (std::size_t k = 0; k < DICT_CELL_PARAMETER_ENTRIES.size(); ++k) {
         const CifValue* value = find_single_value(context.block, DICT_CELL_PARAMETER_ENTRIES[k]);
         if (value == nullptr) throw_incomplete_cell(context);
-        std::string_view text = get_cif_value_text(value->raw);
+        std::string_view text = get_cif_value_text(value->raw());
         // A standard uncertainty in parentheses, as in 10.12(5), is dropped.
         if (text.ends_with(')')) text = text.substr(0, text.find('('));
         const auto number = parse_decimal(text);

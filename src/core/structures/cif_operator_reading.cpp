@@ -51,7 +51,7 @@ OperatorColumn find_operator_column(const CifBlock& block) {
         }
     }
     for (const std::string_view tag : OPERATOR_TAGS) {
-        if (const CifPair* pair = block.find_pair(tag); pair != nullptr && !is_unknown_cif_value(pair->value.raw)) {
+        if (const CifPair* pair = block.find_pair(tag); pair != nullptr && !is_unknown_cif_value(pair->value.raw())) {
             found.single.tags = {pair->tag};
             found.single.values = {pair->value};
             found.single.line = pair->value.line;
@@ -91,12 +91,12 @@ std::vector<WrittenOperator> read_operator_values(const CifBlockContext& context
     if (table.is_complete()) {
         for (std::size_t row = 0; row < table.length(); ++row) {
             const CifValue& value = table.at(row, found.column);
-            const auto matrix = parse_symmetry_operator(get_cif_value_text(value.raw));
+            const auto matrix = parse_symmetry_operator(get_cif_value_text(value.raw()));
             if (!matrix) {
                 bad_line = value.line;
                 break;
             }
-            operators.push_back({*matrix, std::string(get_cif_value_text(value.raw)), value.line});
+            operators.push_back({*matrix, std::string(get_cif_value_text(value.raw())), value.line});
         }
     } else {
         bad_line = table.values.back().line;
@@ -157,7 +157,7 @@ std::optional<NamedValue> find_named_value(const CifBlock& block, const std::arr
     for (const NameTag& tag : tags) {
         const CifValue* value = find_single_value(block, tag.tag);
         // A quoted '?' is still no name.
-        if (value != nullptr && !is_unknown_cif_value(get_cif_value_text(value->raw))) {
+        if (value != nullptr && !is_unknown_cif_value(get_cif_value_text(value->raw()))) {
             return NamedValue{tag.spelling, value};
         }
     }
@@ -185,25 +185,25 @@ CifBlockOperators read_block_operators(const CifBlockContext& context, const std
     const CellParameters axes = cell.value_or(CellParameters{1, 1, 1, 0, 0, 0});
     std::vector<std::string> found_names;
     const auto describe = [&](const NamedValue& named) {
-        found_names.push_back(std::string(named.tag) + " '" + std::string(get_cif_value_text(named.value->raw)) +
+        found_names.push_back(std::string(named.tag) + " '" + std::string(get_cif_value_text(named.value->raw())) +
                               "' (line " + std::to_string(named.value->line) + ")");
     };
     std::optional<SpaceGroupOperators> group;
     if (const auto hall = find_named_value(context.block, HALL_TAGS)) {
-        group = find_space_group_by_hall(get_cif_value_text(hall->value->raw));
+        group = find_space_group_by_hall(get_cif_value_text(hall->value->raw()));
         result.source = "hall";
         if (!group) describe(*hall);
     }
     if (!group) {
         if (const auto hm = find_named_value(context.block, HM_TAGS)) {
-            group = find_space_group_by_hm(get_cif_value_text(hm->value->raw), axes);
+            group = find_space_group_by_hm(get_cif_value_text(hm->value->raw()), axes);
             result.source = "hm";
             if (!group) describe(*hm);
         }
     }
     if (!group) {
         if (const auto number = find_named_value(context.block, NUMBER_TAGS)) {
-            if (const auto n = parse_group_number(get_cif_value_text(number->value->raw))) {
+            if (const auto n = parse_group_number(get_cif_value_text(number->value->raw()))) {
                 group = find_space_group_by_number(*n, axes);
             }
             result.source = "number";

@@ -29,12 +29,26 @@ std::string read_whole_file(const std::string& filepath) {
     }
     std::ifstream stream;
     if (std::filesystem::is_regular_file(path, error)) stream.open(path, std::ios::binary);
-    std::ostringstream buffer;
-    if (stream) buffer << stream.rdbuf();
+    // Read in one piece into a string of the file's size; a file that grows meanwhile is
+    // read to its end all the same.
+    std::string text;
+    if (stream) {
+        const auto size = std::filesystem::file_size(path, error);
+        if (!error) text.resize(static_cast<std::size_t>(size));
+        stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(stream.gcount()));
+        if (stream) {
+            std::ostringstream rest;
+            rest << stream.rdbuf();
+            text += std::move(rest).str();
+        }
+        // Reaching the end early (a file that shrank) is no read error.
+        if (!stream.bad()) stream.clear();
+    }
     if (!stream.is_open() || !stream || stream.bad()) {
         throw InputFileError("The input file '" + filepath + "' could not be read. Is it a readable file?");
     }
-    return std::move(buffer).str();
+    return text;
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ TEST(CifDocument, BlocksItemsLoopsAndTheLinesOfTheirValues) {
     EXPECT_EQ(first.line, 1u);
     const CifPair* a = first.find_pair("_cell_length_a");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->value.raw, "10.5(2)");
+    EXPECT_EQ(a->value.raw(), "10.5(2)");
     EXPECT_EQ(a->value.line, 2u);
-    EXPECT_EQ(get_cif_value_text(first.find_pair("_title")->value.raw), "a b");
-    EXPECT_TRUE(is_unknown_cif_value(first.find_pair("_empty")->value.raw));
-    EXPECT_EQ(get_cif_value_text(first.find_pair("_next")->value.raw), "text field\nloop_ _not_a_loop");
+    EXPECT_EQ(get_cif_value_text(first.find_pair("_title")->value.raw()), "a b");
+    EXPECT_TRUE(is_unknown_cif_value(first.find_pair("_empty")->value.raw()));
+    EXPECT_EQ(get_cif_value_text(first.find_pair("_next")->value.raw()), "text field\nloop_ _not_a_loop");
     EXPECT_EQ(first.find_pair("_next")->value.line, 4u);
     ASSERT_EQ(first.loops.size(), 1u);
     const CifTable& loop = first.loops[0];
@@ -48,7 +48,7 @@ TEST(CifDocument, BlocksItemsLoopsAndTheLinesOfTheirValues) {
     EXPECT_EQ(loop.line, 9u);
     EXPECT_TRUE(loop.is_complete());
     ASSERT_EQ(loop.length(), 2u);
-    EXPECT_EQ(loop.at(1, 0).raw, "O1");
+    EXPECT_EQ(loop.at(1, 0).raw(), "O1");
     EXPECT_EQ(loop.at(1, 0).line, 10u);
     EXPECT_EQ(loop.at(1, 1).line, 11u);
     EXPECT_EQ(first.find_pair("_ignored"), nullptr);
@@ -57,10 +57,10 @@ TEST(CifDocument, BlocksItemsLoopsAndTheLinesOfTheirValues) {
     // CRLF and lone CR end lines alike.
     const CifBlock& second = document.blocks()[1];
     EXPECT_EQ(second.line, 13u);
-    EXPECT_EQ(get_cif_value_text(second.find_pair("_x")->value.raw), "quoted 'inner'");
+    EXPECT_EQ(get_cif_value_text(second.find_pair("_x")->value.raw()), "quoted 'inner'");
     EXPECT_EQ(second.find_pair("_y")->value.line, 15u);
     EXPECT_EQ(second.find_pair("_z")->value.line, 17u);
-    EXPECT_TRUE(is_unknown_cif_value(second.find_pair("_z")->value.raw));
+    EXPECT_TRUE(is_unknown_cif_value(second.find_pair("_z")->value.raw()));
     EXPECT_FALSE(is_unknown_cif_value("'?'"));
     EXPECT_EQ(document.line_text(10), "Fe1 0.1 O1");
     EXPECT_EQ(document.line_text(99), "");
