@@ -34,7 +34,7 @@ struct CifBlockAtoms {
 // The value of a data item given once per block: as an item, or as a loop of one row.
 const CifValue* find_single_value(const CifBlock& block, std::string_view tag);
 
-// Message 6: the atom table (whose first tag stands at `line`) lacks a required column.
+// The message for an atom table (whose first tag stands at `line`) that lacks a required column.
 std::string get_missing_columns_message(const std::string& name, std::size_t line);
 
 // True when the block has an atom table (a label or coordinate column of _atom_site).
