@@ -123,8 +123,13 @@ BatchFileResult analyse_batch_file(const BatchSettings& batch, const std::string
     try {
         const std::string name = get_run_filename(batch.settings, path);
         RunSettings settings = batch.settings;
-        settings.input_filenames = {name};
-        settings.dict_input_file_data.insert_or_assign(name, InputFileParser(name, path).get_file_data());
+        // Every structure of the file (each CIF data block with atoms) is part of its run.
+        const InputFileParser parser(name, path);
+        settings.input_filenames.clear();
+        for (const StructureFileEntry& structure : parser.structures) {
+            settings.input_filenames.push_back(structure.name);
+            settings.dict_input_file_data.insert_or_assign(structure.name, structure.data);
+        }
         MainProcess process(settings);
         process.use_shared_models(batch.models);
         process.set_interruption_check(interruption_check);

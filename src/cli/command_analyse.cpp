@@ -83,15 +83,26 @@ AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings set
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         err << "[" << i + 1 << "/" << paths.size() << "] " << path << "\n";
-        FileRun& run = analysis.files.emplace_back();
-        run.filename = path;
         try {
             const std::string name =
                 path.starts_with(settings.input_dir) ? path.substr(settings.input_dir.size()) : path;
-            inputs.push_back({i, name, InputFileParser(name, path).get_file_data()});
+            // A file with several structures (CIF data blocks) gives one run entry per structure.
+            const InputFileParser parser(name, path);
+            for (const StructureFileEntry& structure : parser.structures) {
+                FileRun& run = analysis.files.emplace_back();
+                run.filename = parser.structures.size() > 1 ? path + ":" + structure.block : path;
+                for (const std::string& warning : structure.data.warnings) {
+                    err << "morphalyst-cli: warning: " << run.filename << ": " << warning << "\n";
+                }
+                inputs.push_back({analysis.files.size() - 1, structure.name, structure.data});
+            }
         } catch (const std::bad_alloc&) {
+            FileRun& run = analysis.files.emplace_back();
+            run.filename = path;
             run.error = "Not enough memory to read " + path + ".";
         } catch (const std::exception& error) {
+            FileRun& run = analysis.files.emplace_back();
+            run.filename = path;
             run.error = error.what();
         }
     }

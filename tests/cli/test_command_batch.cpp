@@ -52,10 +52,13 @@ std::vector<fs::path> bundled_files() {
     return files;
 }
 
-// A folder of links to the bundled files, `copies` times under different names.
+// A folder of links to the bundled files, `copies` times under different names, and one file
+// cut short in the middle of its atom table, which no run can read.
 fs::path link_bundled_files(const TemporaryFolder& folder, int copies = 1) {
     const fs::path data = folder.path() / "data";
     fs::create_directories(data);
+    const std::string rock_salt = read_file(fs::path(MORPHALYST_TEST_DATA) / "NaCl_rocksalt.cif");
+    write_file(data / "cut_short.cif", rock_salt.substr(0, rock_salt.rfind("Cl1-") + 4));
     for (const fs::path& file : bundled_files()) {
         for (int c = 0; c < copies; ++c) {
             const std::string name = (c == 0 ? "" : "copy" + std::to_string(c) + "_") + file.filename().string();
@@ -113,7 +116,7 @@ TEST(CommandBatch, SameFitsAndOutputFilesAsAnalyse) {
     const CliRun analysed = run(args);
     const CliRun batch = run({"batch", "--quiet", "--jobs", "2", "--output-dir", (folder.path() / "batch").string(),
                               data.string()});
-    EXPECT_EQ(batch.status, 1) << batch.err;  // a few bundled files cannot be read
+    EXPECT_EQ(batch.status, 1) << batch.err;  // one file cannot be read
     EXPECT_EQ(analysed.status, 1);
 
     std::map<std::string, std::string> expected;
@@ -155,7 +158,7 @@ TEST(CommandBatch, OneAndTwoWorkersGiveTheSameLines) {
         std::sort(lines.begin(), lines.end());
         results.push_back(std::move(lines));
     }
-    EXPECT_EQ(results[0].size(), bundled_files().size());
+    EXPECT_EQ(results[0].size(), bundled_files().size() + 1);  // and the file cut short
     EXPECT_EQ(results[0], results[1]);
 }
 
@@ -236,7 +239,7 @@ TEST(CommandBatch, KilledBatchResumesWithEveryFileExactlyOnce) {
     write_file(results, text);
 
     const CliRun resumed = run({"batch", "--resume", "--jobs", "2", "--jsonl", results.string(), data.string()});
-    EXPECT_EQ(resumed.status, 1);  // a few bundled files cannot be read
+    EXPECT_EQ(resumed.status, 1);  // one file cannot be read
     EXPECT_NE(resumed.err.find(std::to_string(n_done - 1) + " of " + std::to_string(total) + " files done before"),
               std::string::npos)
         << resumed.err;

@@ -109,7 +109,12 @@ std::size_t count_fitted_atoms(const ArrangementContext& context, const Arrangem
 RunStructure::RunStructure(const RunSettings& settings, const std::string& filename, const InputFileData& data)
     : structure(settings, filename, data.symmetry_matrices, data.cell_parameters, data.atom_data),
       context(make_arrangement_context(settings)),
-      largest_arrangement_size_(get_largest_arrangement_size(settings.tables())) {}
+      largest_arrangement_size_(get_largest_arrangement_size(settings.tables())) {
+    // What the reader assumed or left out comes first among the structure's warnings.
+    std::vector<Warning> reader_warnings;
+    for (const std::string& text : data.warnings) reader_warnings.push_back({WarningKey::input_file, input_file_detail(filename, text)});
+    structure.warnings.insert(structure.warnings.begin(), reader_warnings.begin(), reader_warnings.end());
+}
 
 void RunStructure::add_arrangement(ArrangementRecord record, std::vector<std::shared_ptr<const std::deque<Atom>>> owned) {
     // An arrangement no model can match is not worth its hull and deviations: with absurd
