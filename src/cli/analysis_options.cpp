@@ -122,6 +122,15 @@ void SettingsOptions::set_checked(const std::string& key, const Value& value, co
 void SettingsOptions::read_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw OptionError("Cannot open the settings file " + path + ".");
+    read_lines(file, path);
+}
+
+void SettingsOptions::read_text(const std::string& text, const std::string& name) {
+    std::istringstream lines(text);
+    read_lines(lines, name);
+}
+
+void SettingsOptions::read_lines(std::istream& file, const std::string& path) {
     std::string line;
     int number = 0;
     while (std::getline(file, line)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of analyse and shape that set run settings.
 
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     // OptionError naming the file, line, key and value for a line it cannot apply; an
     // unknown key is kept and warned about.
     void read_file(const std::string& path);
+    // The same for the text of a settings file; messages call it `name`.
+    void read_text(const std::string& text, const std::string& name);
     // After the last option: throws OptionError when two settings cannot hold together.
     void check_combination() const;
 
@@ -40,6 +43,7 @@ public:
     const std::vector<std::string>& warnings() const { return warnings_; }
 
 private:
+    void read_lines(std::istream& lines, const std::string& path);
     void set_checked(const std::string& key, const Value& value, const std::string& origin);
 
     RunSettings& settings_;

@@ -11,9 +11,6 @@ const std::array<WarningRegistryEntry, N_WARNING_KEYS> WARNING_REGISTRY{{
      ""},
     {WarningKey::voronoi, "voronoi",
      "Failed to compute the Voronoi diagram of the following structures (skipped these structures)", ""},
-    {WarningKey::identical_atom_rows, "identical_atom_rows",
-     "The following structures list atom rows more than once (same label, element and position; each was read once)",
-     ""},
     {WarningKey::coinciding_atoms, "coinciding_atoms",
      "The following structures have atoms closer than 0.1 Å to each other that do not share a site. This is probably "
      "a duplicated or misplaced atom (kept both atoms)",
@@ -69,7 +66,8 @@ const std::array<WarningRegistryEntry, N_WARNING_KEYS> WARNING_REGISTRY{{
      "approximately correct, model shape and orientation may not be)."},
     {WarningKey::input_file, "input_file",
      "Some input files lack data the analysis needs, or leave a choice open (elements derived from atom labels, "
-     "atoms without coordinates or dummy sites left out, an assumed origin choice)",
+     "atoms without coordinates or dummy sites left out, an assumed origin choice, rows written more than once read "
+     "once)",
      ""},
 }};
 
@@ -93,12 +91,6 @@ std::string file_and_composition(std::string_view filename, std::string_view com
 std::string writing_permission_denied_detail(std::string_view name, std::string_view ending,
                                              std::string_view output_dir) {
     return "    name output file: " + std::string(name) + std::string(ending) + " | directory: " + std::string(output_dir);
-}
-
-std::string identical_atom_rows_detail(std::string_view filename, std::size_t n_repeated_rows,
-                                      std::string_view labels) {
-    return "    filename: " + std::string(filename) + " | repeated rows: " + std::to_string(n_repeated_rows) +
-           " | labels: " + std::string(labels);
 }
 
 std::string coinciding_atoms_detail(std::string_view filename, std::string_view label1, std::string_view label2,

@@ -17,7 +17,6 @@ namespace morphalyst {
 enum class WarningKey {
     writing_permission_denied,
     voronoi,
-    identical_atom_rows,
     coinciding_atoms,
     oversized_arrangement,
     graph_overload,
@@ -31,7 +30,7 @@ enum class WarningKey {
     input_file,
 };
 
-inline constexpr std::size_t N_WARNING_KEYS = 14;
+inline constexpr std::size_t N_WARNING_KEYS = 13;
 
 struct Warning {
     WarningKey key;
@@ -68,8 +67,6 @@ private:
 // Vectors are fractional centroids; a cycle counter is written plus one.
 std::string writing_permission_denied_detail(std::string_view name, std::string_view ending,
                                              std::string_view output_dir);
-std::string identical_atom_rows_detail(std::string_view filename, std::size_t n_repeated_rows,
-                                      std::string_view labels);
 std::string coinciding_atoms_detail(std::string_view filename, std::string_view label1, std::string_view label2,
                                     double distance);
 std::string oversized_arrangement_detail(std::string_view filename, std::string_view central_atoms,

@@ -78,6 +78,7 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
       filename(std::move(filename_)),
       symmetry_matrices(std::move(symmetry_matrices_)),
       cell_parameters(cell_parameters_),
+      atom_data(raw_atom_data),
       graph_instruction_getter(dict_process_.dict_graph_instructions) {
     has_voronoi = dict_process.fit_voronoi || dict_process.connectivity == "voronoi";
     selection_keys = dict_process.dict_graph_tracing_keys.select;
@@ -86,7 +87,7 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     space_group_is_racemic = check_if_racemic(symmetry_matrices);
     n_generated_atoms_max = static_cast<std::size_t>(std::max(1, dict_process.n_generated_atoms_max));
     try {
-        build(raw_atom_data);
+        build();
     } catch (const std::bad_alloc&) {
         throw StructureError("Not enough memory to build the structure of " + filename + " (about " +
                              std::to_string(std::max(n_generated_atoms_estimate, atom_storage_.size())) +
@@ -94,8 +95,7 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     }
 }
 
-void Structure::build(const std::vector<RawAtomRecord>& raw_atom_data) {
-    keep_distinct_rows(raw_atom_data);
+void Structure::build() {
     try {
         matrix_to_cart = get_transformation_matrix_to_cart(cell_parameters);
         matrix_to_fract = get_transformation_matrix_to_fract(cell_parameters);

@@ -140,14 +140,13 @@ private:
         Vec3 image;
     };
 
-    void keep_distinct_rows(const std::vector<RawAtomRecord>& raw_atom_data);
     std::vector<UnitCellSite> collect_unit_cell_sites();
     void check_generated_atom_estimate(std::size_t n_sites, double n_cells, std::size_t n_single_atoms);
     void warn_about_coinciding_atoms();
     void assign_radii();
     double choose_subcell_size();
     void select_atom_names();
-    void build(const std::vector<RawAtomRecord>& raw_atom_data);
+    void build();
     void generate_supercell(const std::vector<UnitCellSite>& sites);
     void generate_atoms_without_symmetry();
     void merge_split_positions();

@@ -1,6 +1,6 @@
-// The checks that keep a structure within bounds whatever a file holds: repeated rows read
-// once, the number of atoms estimated before any is made, bonds counted as they are
-// recorded, and atoms that nearly coincide pointed out.
+// The checks that keep a structure within bounds whatever a file holds: the number of atoms
+// estimated before any is made, bonds counted as they are recorded, and atoms that nearly
+// coincide pointed out.
 
 #include <algorithm>
 #include <cmath>
@@ -20,22 +20,6 @@ namespace {
 constexpr double MANY_CELLS = 1000.0;
 // Pairs of nearly coinciding atoms named one by one per structure; further pairs are counted.
 constexpr std::size_t MAX_COINCIDING_PAIRS_NAMED = 10;
-// Labels named in the warning about repeated rows.
-constexpr std::size_t MAX_REPEATED_LABELS_NAMED = 5;
-
-struct RowKey {
-    std::string name;
-    std::string element;
-    PositionKey position;
-    bool operator==(const RowKey&) const = default;
-};
-
-struct RowKeyHash {
-    std::size_t operator()(const RowKey& key) const {
-        const std::size_t h = std::hash<std::string>{}(key.name) * 31 + std::hash<std::string>{}(key.element);
-        return h * 1000003 + PositionKeyHash{}(key.position);
-    }
-};
 
 std::string count_text(double n) {
     if (!(n < 1e18)) return "more than 10^18";
@@ -43,36 +27,6 @@ std::string count_text(double n) {
 }
 
 }  // namespace
-
-void Structure::keep_distinct_rows(const std::vector<RawAtomRecord>& raw_atom_data) {
-    // Rows of one label and element at one position are one atom written twice; crystal
-    // positions are compared as sites of the home cell.
-    const bool is_crystal = !symmetry_matrices.empty();
-    std::unordered_set<RowKey, RowKeyHash> seen;
-    std::size_t n_repeated = 0;
-    std::vector<std::string> labels;
-    atom_data.clear();
-    for (const RawAtomRecord& record : raw_atom_data) {
-        PositionKey position = quantize(is_crystal ? modulo_one(record.coordinates) : record.coordinates);
-        if (is_crystal) {
-            for (double& component : position) {
-                if (component == 1.0) component = 0.0;
-            }
-        }
-        if (seen.insert({record.name, record.element, position}).second) {
-            atom_data.push_back(record);
-            continue;
-        }
-        ++n_repeated;
-        if (labels.size() < MAX_REPEATED_LABELS_NAMED && std::find(labels.begin(), labels.end(), record.name) == labels.end()) {
-            labels.push_back(record.name);
-        }
-    }
-    if (n_repeated == 0) return;
-    std::string label_text;
-    for (const std::string& label : labels) label_text += (label_text.empty() ? "" : ", ") + label;
-    warnings.push_back({WarningKey::identical_atom_rows, identical_atom_rows_detail(filename, n_repeated, label_text)});
-}
 
 std::string Structure::describe_cell() const {
     const auto length = [](double x) { return std::isfinite(x) && std::fabs(x) < 1e6 ? rounded_string(x, 4) : double_literal_text(x); };

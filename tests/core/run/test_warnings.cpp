@@ -5,7 +5,7 @@
 using namespace morphalyst;
 
 TEST(Warnings, RegistryKeysInOrderWithFitSentencesForTheFourFitKeys) {
-    const char* names[] = {"writing_permission_denied", "voronoi", "identical_atom_rows", "coinciding_atoms",
+    const char* names[] = {"writing_permission_denied", "voronoi", "coinciding_atoms",
                            "oversized_arrangement", "graph_overload", "unwieldy_cluster",
                            "unpopulated_number_of_vertices", "convex_hull_arrangement", "convex_hull_model",
                            "worse_than_parent", "fit_deteriorated", "slow_convergence", "input_file"};
@@ -13,7 +13,7 @@ TEST(Warnings, RegistryKeysInOrderWithFitSentencesForTheFourFitKeys) {
         EXPECT_EQ(WARNING_REGISTRY[i].name, names[i]);
         EXPECT_EQ(static_cast<std::size_t>(WARNING_REGISTRY[i].key), i);
         EXPECT_FALSE(WARNING_REGISTRY[i].heading.empty());
-        EXPECT_EQ(WARNING_REGISTRY[i].fit_sentence.empty(), i < 9 || i == 13) << names[i];
+        EXPECT_EQ(WARNING_REGISTRY[i].fit_sentence.empty(), i < 8 || i == 12) << names[i];
     }
     EXPECT_EQ(get_registry_entry(WarningKey::voronoi).heading,
               "Failed to compute the Voronoi diagram of the following structures (skipped these structures)");

@@ -76,19 +76,8 @@ TEST(StructureBounds, AbsurdCellsAreRefusedWithTheirReason) {
     EXPECT_EQ(structure_error(low, BASIC_CELL_PARAMETERS, many, {}), "");  // one atom written 30 times
 }
 
-// One row written many times is one atom with one warning; many species on one site give a
-// label of bounded length that still counts them.
-TEST(StructureBounds, RepeatedRowsAreReadOnceAndCrowdedSitesSummarised) {
-    std::vector<RawAtomRecord> rows(20000, {"Na1", "Na", {0.25, 0.25, 0.25}});
-    rows.push_back({"Na1", "Na", {1.25, -0.75, 0.25}});  // the same site of the home cell
-    rows.push_back({"Cl1", "Cl", {0.75, 0.75, 0.75}});
-    const Structure repeated(DICT_INPUT_DEFAULT(), "repeated.cif", IDENTITY_ONLY, cubic_cell(5.0), rows);
-    EXPECT_EQ(repeated.atom_data.size(), 2u);
-    EXPECT_EQ(repeated.atoms_in_unit_cell.size(), 2u);
-    EXPECT_TRUE(repeated.dict_split_positions.empty());
-    EXPECT_EQ(warning_details(repeated.warnings, WarningKey::identical_atom_rows),
-              std::vector<std::string>{"    filename: repeated.cif | repeated rows: 20000 | labels: Na1"});
-
+// Many species on one site give a label of bounded length that still counts them.
+TEST(StructureBounds, CrowdedSitesAreSummarised) {
     std::vector<RawAtomRecord> crowded;
     for (int i = 1; i <= 6; ++i) crowded.push_back({"Na" + std::to_string(i), "Na", {0, 0, 0}});
     const Structure site(DICT_INPUT_DEFAULT(), "crowded.cif", IDENTITY_ONLY, cubic_cell(5.0), crowded);
