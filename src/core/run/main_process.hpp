@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/run/run_components.hpp"
+#include "core/run/run_progress.hpp"
 #include "core/run/run_objects.hpp"
 #include "core/run/run_settings.hpp"
 #include "core/run/warnings.hpp"
@@ -41,6 +42,16 @@ public:
     void compile_warnings();
     void write_output_files();
 
+    // Back to the state right after prepare(): the arrangements lose their fits and fit
+    // counters, the driver its counts, object list, written file names and output warnings,
+    // so that run() fits the prepared structures anew with the results of a fresh run.
+    void discard_results();
+
+    // Reports structures built and arrangements fitted to the progress object and stops with
+    // RunCancelled at the next report after a cancel request; nullptr (the default) reports
+    // nothing. The object must outlive every prepare() and run() called while it is set.
+    void set_progress(RunProgress* progress) { progress_ = progress; }
+
     RunSettings dict_process;
 
     int n_structures = 0;
@@ -70,7 +81,18 @@ public:
     const GeneralSymmetree* dict_general_symmetree_nodes() const { return dict_process.dict_general_symmetree_nodes.get(); }
 
 private:
+    void begin_stage(RunStage stage, int total) const {
+        if (progress_ != nullptr) progress_->begin_stage(stage, total);
+    }
+    void step_done() const {
+        if (progress_ != nullptr) progress_->step_done();
+    }
+    void check_cancel() const {
+        if (progress_ != nullptr) progress_->check();
+    }
+
     const RunComponents& components_;
+    RunProgress* progress_ = nullptr;
 };
 
 // A driver made from the default settings and never prepared: the window's driver before
