@@ -76,7 +76,7 @@ std::string apply_settings_line(const std::string& line, RunSettings& settings) 
     if (const auto choices = SETTINGS_CHOICES().find(key); choices != SETTINGS_CHOICES().end()) {
         if (!value.is_text() || std::find(choices->second.begin(), choices->second.end(), value.as_text()) ==
                                     choices->second.end()) {
-            throw LineError(literal_text(value) + " is not a valid entry for '" + key + "'");
+            throw LineError(quoted_literal_text(value) + " is not a valid entry for '" + key + "'");
         }
     }
     if (key == "input_dir" && value.is_text() && !value.as_text().empty() && value.as_text().back() != '/') {
@@ -90,7 +90,7 @@ std::string apply_settings_line(const std::string& line, RunSettings& settings) 
     }
     if (!setting_obeys_entry_rules(settings, key)) {
         entry->set(settings, previous);
-        throw LineError(literal_text(value) + " is not a valid entry for '" + key + "'");
+        throw LineError(quoted_literal_text(value) + " is not a valid entry for '" + key + "'");
     }
     return key;
 }

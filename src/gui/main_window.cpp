@@ -183,15 +183,18 @@ void MainWindow::build_widgets() {
     axis_optimisation_ = new CheckArray(form, frame(3), MAIN_CHECKSTUFF_AXIS(), {.placement = {1, 0, 1, 1, "nsew", 0, 0}});
 
     // Frames 4 to 6: the criteria editors, each with "remove" and "edit" below.
-    radiicrit_ = new CritSearchAtomRadii(form, frame(4), {"main_crit_atom_radii", 7, Spacing(5, 1), 7, 18});
-    graphcrit_ = new CritSearchGraph(form, frame(5), compile_graph_keywords(), {"main_crit_graph", 7, Spacing(5, 1), 7, 27});
-    modelcrit_ = new CritSearchModels(form, frame(6), catalogue.model_keywords, {"main_crit_models", 7, Spacing(5, 1), 7, 27});
-    for (CritSearch* editor : std::initializer_list<CritSearch*>{radiicrit_, graphcrit_, modelcrit_}) {
+    const auto add_editor_buttons = [form](CritSearch* editor) {
         new ButtonArray(form, editor->parentWidget(),
                         {{"remove_from_listbox", "remove", [editor] { editor->list()->delete_search_terms(); }, 12},
                          {"edit_listbox_entry", "edit", [editor] { editor->edit_entry(); }, 16}},
                         {.inner_padx = 2, .inner_pady = 4, .row = 2});
-    }
+    };
+    radiicrit_ = new CritSearchAtomRadii(form, frame(4), {"main_crit_atom_radii", 7, Spacing(5, 1), 7, 18});
+    add_editor_buttons(radiicrit_);
+    graphcrit_ = new CritSearchGraph(form, frame(5), compile_graph_keywords(), {"main_crit_graph", 7, Spacing(5, 1), 7, 27});
+    add_editor_buttons(graphcrit_);
+    modelcrit_ = new CritSearchModels(form, frame(6), catalogue.model_keywords, {"main_crit_models", 7, Spacing(5, 1), 7, 27});
+    add_editor_buttons(modelcrit_);
 
     // Frames 7 to 9: input files, arrangement and model previews, each with "ignore entry".
     const char* list_hints[] = {"main_preview_input_file", "main_preview_arrangement", "main_preview_model"};
