@@ -214,6 +214,7 @@ ConfigReport apply_config_lines(const ConfigLines& files, const ConfigState& sta
                 }
             } catch (const LineError& error) {
                 report.messages.push_back(line_message(stem, i, error.what()));
+                report.files_with_skipped_lines.insert(std::string(stem));
             }
         }
         if (stem == "settings") {

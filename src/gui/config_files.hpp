@@ -44,6 +44,8 @@ struct ConfigReport {
     std::vector<std::string> messages;
     // The settings keys that settings.cfg set.
     std::set<std::string> settings_keys_read;
+    // The stems of the files with lines that were skipped.
+    std::set<std::string> files_with_skipped_lines;
 };
 
 // Applies the lines of every file present, in the order of CONFIG_FILE_STEMS: custom models,

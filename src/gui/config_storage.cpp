@@ -27,6 +27,12 @@ std::vector<std::string> split_lines(const QByteArray& bytes) {
 ConfigReading read_config_files(const QString& folder) {
     ConfigReading reading;
     const QDir dir(folder);
+    if (!dir.exists()) {
+        reading.messages.push_back("The working folder '" + dir.absolutePath().toStdString() +
+                                   "' cannot be found: the configuration files cannot be read or created, and what "
+                                   "they would keep is lost at close.");
+        return reading;
+    }
     for (const std::string_view stem : CONFIG_FILE_STEMS) {
         const std::string name = config_file_name(stem);
         QFile file(dir.filePath(QString::fromStdString(name)));
@@ -52,6 +58,14 @@ ConfigReading read_config_files(const QString& folder) {
         reading.lines.insert_or_assign(std::string(stem), split_lines(file.readAll()));
     }
     return reading;
+}
+
+std::string keep_backup_copy(const QString& folder, std::string_view stem) {
+    const QDir dir(folder);
+    const std::string name = config_file_name(stem) + ".bak";
+    const QString backup = dir.filePath(QString::fromStdString(name));
+    QFile::remove(backup);
+    return QFile::copy(dir.filePath(QString::fromStdString(config_file_name(stem))), backup) ? name : std::string();
 }
 
 std::vector<std::string> write_config_files(const QString& folder, const ConfigLines& remembered,

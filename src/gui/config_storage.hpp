@@ -23,6 +23,11 @@ struct ConfigReading {
 // neither read nor created is reported and left out, so it is not written at close either.
 ConfigReading read_config_files(const QString& folder);
 
+// Keeps a copy of a file as it is now under "{name}.bak" (replacing an older copy), so that
+// lines the program could not read survive the rewriting at close. The copy's file name, or
+// the empty text when no copy could be made.
+std::string keep_backup_copy(const QString& folder, std::string_view stem);
+
 // Writes every file of `remembered` that still exists from the state; returns a message for
 // each file that could not be written.
 std::vector<std::string> write_config_files(const QString& folder, const ConfigLines& remembered,

@@ -128,7 +128,13 @@ void MainWindow::transfer_config(const QString& folder) {
     ConfigReading reading = read_config_files(QString::fromStdString(config_folder_));
     dict_config_files = reading.lines;
     const ConfigReport report = apply_config_lines(reading.lines, {dict_input, catalogue, dict_graph_instructions});
-    start_messages_ = std::move(reading.messages);
+    // Lines that could not be read would be gone after the rewriting at close: keep them.
+    start_messages_.clear();
+    for (const std::string& stem : report.files_with_skipped_lines) {
+        const std::string backup = keep_backup_copy(QString::fromStdString(config_folder_), stem);
+        if (!backup.empty()) start_messages_.push_back("Lines that could not be read are kept in " + backup + ".");
+    }
+    start_messages_.insert(start_messages_.end(), reading.messages.begin(), reading.messages.end());
     start_messages_.insert(start_messages_.end(), report.messages.begin(), report.messages.end());
     // The arrangement filters show what settings.cfg holds; without it, their own first texts.
     filter_keys_read_.clear();

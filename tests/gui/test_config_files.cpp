@@ -238,8 +238,8 @@ TEST(ConfigStorage, AFolderThatTakesNoFilesIsReportedAndNothingIsWritten) {
     QTemporaryDir parent;
     const QString missing = QDir(parent.path()).filePath("no/such/folder");
     const ConfigReading reading = read_config_files(missing);
-    EXPECT_EQ(reading.messages.size(), 5u);
-    EXPECT_NE(reading.messages[0].find("cannot be created"), std::string::npos);
+    ASSERT_EQ(reading.messages.size(), 1u);
+    EXPECT_NE(reading.messages[0].find("cannot be found"), std::string::npos);
     EXPECT_TRUE(reading.lines.empty());
     ConfigFixture config;
     EXPECT_TRUE(write_config_files(missing, reading.lines, config.state()).empty());
