@@ -385,3 +385,33 @@ TEST(MainWindow, TabOrderFollowsTheFramesAndTheWindowFitsASmallScreen) {
     EXPECT_LE(smallest.width(), 1366);
     EXPECT_LE(smallest.height(), 768 - 60);
 }
+
+TEST(MainWindow, StartsWithItsIconAndWritesNothingButItsConfigurationFiles) {
+    MainWindowFixture f;
+    EXPECT_EQ(f.window->windowTitle(), "Morphalyst");
+    EXPECT_FALSE(f.window->windowIcon().isNull());
+    QStringList files = QDir(f.folder.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"custom_models.cfg", "ignored_models.cfg", "settings.cfg", "symmetry_relations.cfg",
+                                  "tracing_instructions.cfg"}));
+}
+
+TEST(MainWindow, NotationSwitchRenamesThePreviewedModels) {
+    MainWindowFixture f;
+    ASSERT_TRUE(f.load({"NaCl_rocksalt.cif"}));
+    ASSERT_TRUE(f.preview());
+    const int antiprism = f.find_line(f.window->model_list(), "trigonal_antiprism[-3m]");
+    ASSERT_NE(antiprism, -1);
+    f.window->translate_point_group_notation("sch");
+    EXPECT_EQ(f.window->dict_input.point_group_notation, "sch");
+    const std::string renamed = f.lines(f.window->model_list())[static_cast<std::size_t>(antiprism)];
+    EXPECT_EQ(renamed, "trigonal_antiprism[D3d]");
+    EXPECT_TRUE(f.window->catalogue.tables.dict_model_bits_n_bobs.contains(renamed));
+    f.select(f.window->model_list(), antiprism);
+    EXPECT_NE(dynamic_cast<ModelDisplay*>(f.window->displayed_shape()), nullptr) << f.message();
+    // The next run fits under the new names.
+    ASSERT_TRUE(f.run());
+    EXPECT_NE(f.find_line(f.window->model_list(), "trigonal_antiprism[D3d]"), -1);
+    f.window->close();
+    EXPECT_NE(f.read("settings.cfg").find("'point_group_notation';'sch'\n"), std::string::npos);
+}
