@@ -7,18 +7,10 @@
 #include "core/run/text_forms.hpp"
 #include "core/run/typed_entries.hpp"
 #include "core/structures/element_wildcards.hpp"
+#include "gui/result_lines.hpp"
 
 namespace morphalyst::gui {
 namespace {
-
-const std::string INFINITY_SIGN = "\xE2\x88\x9E";
-
-std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -60,7 +52,7 @@ Value with_infinity_names(const Value& criteria) {
         }
         List list;
         for (const Value& term : terms.sequence_items()) {
-            list.items.push_back(term.is_text() ? Value(replaced_all(term.as_text(), INFINITY_SIGN, "{inf}")) : term);
+            list.items.push_back(term.is_text() ? Value(stored_name(term.as_text())) : term);
         }
         map.entries.emplace_back(key, std::move(list));
     }

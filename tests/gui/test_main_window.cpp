@@ -415,3 +415,24 @@ TEST(MainWindow, NotationSwitchRenamesThePreviewedModels) {
     f.window->close();
     EXPECT_NE(f.read("settings.cfg").find("'point_group_notation';'sch'\n"), std::string::npos);
 }
+
+TEST(MainWindow, GenerateOutputFilesWritesBesideTheInputAndSaysWhatFailed) {
+    MainWindowFixture f;
+    f.window->get_output();
+    EXPECT_EQ(f.message(), "There is nothing to write yet: press Run first.");
+    ASSERT_TRUE(f.load({"NaCl_rocksalt.cif"}));
+    ASSERT_TRUE(f.run());
+    EXPECT_FALSE(QDir(f.path("morphalyst_output")).exists());
+    f.window->get_output();
+    const std::string folder = f.folder.path().toStdString() + "/morphalyst_output/";
+    EXPECT_EQ(f.message(), std::to_string(f.window->process().n_output) + " output files written to '" + folder + "'.");
+    EXPECT_GT(f.window->process().n_output, 5);
+    EXPECT_TRUE(QFile::exists(f.path("morphalyst_output/morphalyst_report.log")));
+
+    // A file where the folder should be: nothing can be written, and the message says so.
+    QDir(f.path("morphalyst_output")).removeRecursively();
+    f.write("morphalyst_output", "in the way");
+    f.window->get_output();
+    EXPECT_TRUE(f.message_is_error());
+    EXPECT_EQ(f.message(), "Cannot create the output folder '" + folder + "': File exists.");
+}

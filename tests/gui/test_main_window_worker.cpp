@@ -1,6 +1,7 @@
 // Preview and Run on the worker thread: the window keeps handling events, shows progress,
 // refuses a second run, and Cancel or closing the window end the work promptly.
 
+#include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -107,4 +108,17 @@ TEST(MainWindowWorker, ClosingDuringARunWritesTheFilesAndEndsTheWorker) {
     EXPECT_NE(settings.find("'input_filenames';['cluster.xyz']\n"), std::string::npos) << settings;
     // The window can go at once: the worker's thread has ended.
     f.window.reset();
+}
+
+TEST(MainWindowWorker, AnArrangementTooLargeToDrawIsRefused) {
+    MainWindowFixture f;
+    ASSERT_TRUE(f.window->load_input_files({write_cluster(f, 13)}));
+    f.window->fit_targets()->box("create_molecules")->setChecked(true);
+    f.window->fit_targets()->box("fit_ligands")->setChecked(false);
+    ASSERT_TRUE(f.preview());
+    ASSERT_EQ(f.window->arrangement_lines().size(), 1u) << f.message();
+    ASSERT_GT(f.window->arrangement_lines()[0].arrangement->real_atoms.size(), 2000u);
+    f.select(f.window->arrangement_list(), 0);
+    EXPECT_EQ(f.message(), "Too many atoms to display!");
+    EXPECT_EQ(f.window->displayed_shape(), nullptr);
 }
