@@ -66,6 +66,8 @@ bool MainWindow::gather_inputs() {
     for (const auto& [key, text] : capped) filters_->field(key)->setText(QString::fromStdString(text));
     dict_input.input_filenames = std::move(names);
     dict_input.set_ignored_arrangements = set_ignored_arrangements;
+    // An axis typed into "set model axis:" is meant to be used.
+    dict_input.has_custom_axis = !axis_entry_->field("raw_custom_axis")->text().trimmed().isEmpty();
     return true;
 }
 

@@ -148,8 +148,13 @@ TEST(MainWindow, EntriesBecomeRunSettings) {
     ASSERT_NE(na, settings.dict_atomic_radii.end());
     EXPECT_EQ(na->second, 1.5);
 
+    EXPECT_FALSE(settings.has_custom_axis);
+
     filters->field("d_min")->setText("15");
+    f.window->axis_entry()->field("raw_custom_axis")->setText("1/3, 2/3, 0.5");
     ASSERT_TRUE(f.preview());
+    EXPECT_TRUE(settings.has_custom_axis);
+    EXPECT_NEAR(settings.raw_custom_axis[1], 2.0 / 3.0, 1e-15);
     EXPECT_EQ(f.window->dict_input.d_min, 0.1);
     EXPECT_EQ(filters->field("d_min")->text(), "0.1");
 
