@@ -8,6 +8,7 @@
 #include "cli/analysis_options.hpp"
 #include "cli/fit_listing.hpp"
 #include "cli/json_writer.hpp"
+#include "cli/run_json.hpp"
 #include "core/output/output_folder.hpp"
 #include "core/run/library_run_objects.hpp"
 #include "core/run/main_process.hpp"
@@ -123,33 +124,6 @@ AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings set
     return analysis;
 }
 
-Json counts_json(const MainProcess* process) {
-    const MainProcess& p = process != nullptr ? *process : ZERO_PROCESS();
-    Json counts = Json::object();
-    counts.add("n_structures", p.n_structures);
-    counts.add("n_arrangements", p.n_arrangements);
-    counts.add("n_models", p.n_models);
-    counts.add("n_unique_models", p.n_unique_models);
-    counts.add("n_fit_attempts", p.n_fit_attempts);
-    counts.add("n_auxiliary_fits", p.n_auxiliary_fits);
-    counts.add("n_discarded_fits", p.n_discarded_fits);
-    counts.add("n_skipped_fits", p.n_skipped_fits);
-    counts.add("n_warnings", p.n_warnings);
-    return counts;
-}
-
-Json warnings_json(const MainProcess* process) {
-    Json warnings = Json::object();
-    for (const WarningRegistryEntry& entry : WARNING_REGISTRY) {
-        Json details = Json::array();
-        if (process != nullptr) {
-            for (const std::string& detail : process->dict_warnings.details(entry.key)) details.push_back(detail);
-        }
-        warnings.add(std::string(entry.name), std::move(details));
-    }
-    return warnings;
-}
-
 // Writes the output files of the run into its output folder; returns false when the folder
 // could not be made or a file could not be written, after saying so on err.
 bool write_output(MainProcess& process, std::ostream& err) {
@@ -229,15 +203,7 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
     if (as_json) {
         Json document = Json::object();
         Json file_list = Json::array();
-        for (const FileRun& run : analysis.files) {
-            Json file = Json::object();
-            file.add("filename", run.filename);
-            file.add("error", run.error ? Json(*run.error) : Json());
-            Json arrangements = Json::array();
-            for (const AtomArrangement* arrangement : run.arrangements()) arrangements.push_back(arrangement_json(*arrangement));
-            file.add("arrangements", std::move(arrangements));
-            file_list.push_back(std::move(file));
-        }
+        for (const FileRun& run : analysis.files) file_list.push_back(file_json(run.filename, run.error, run.arrangements()));
         document.add("files", std::move(file_list));
         document.add("counts", counts_json(analysis.process.get()));
         document.add("warnings", warnings_json(analysis.process.get()));

@@ -13,12 +13,14 @@ RunWorker::~RunWorker() {
         cancel();
         thread_->wait();
         process_.set_progress(nullptr);
+        process_.set_interruption_check(nullptr);
     }
     delete thread_;
 }
 
 void RunWorker::start() {
     process_.set_progress(&progress_);
+    process_.set_interruption_check([this] { progress_.check(); });
     thread_ = QThread::create([this] {
         const auto started = std::chrono::steady_clock::now();
         try {
@@ -38,6 +40,7 @@ void RunWorker::start() {
     // Delivered on the thread this object lives on, after the work is complete.
     connect(thread_, &QThread::finished, this, [this] {
         process_.set_progress(nullptr);
+        process_.set_interruption_check(nullptr);
         emit finished();
     });
     thread_->start();

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a driver's preview (prepare) or run on a thread of its own, so that the window stays
-// responsive; progress and cancellation go through the driver's progress hook. The driver
+// responsive; progress goes through the driver's progress hook, Cancel through its
+// interruption check. The driver
 // must not be touched by anyone else until finished() has been emitted.
 
 #include <QObject>
@@ -30,7 +31,7 @@ public:
     ~RunWorker() override;
 
     void start();
-    // Asks the driver to stop at its next report; finished() follows.
+    // Asks the driver to stop at its next interruption check; finished() follows.
     void cancel() { progress_.request_cancel(); }
     // Blocks until the thread has ended (finished() is still delivered through the event loop).
     void wait();

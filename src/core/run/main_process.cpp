@@ -44,8 +44,9 @@ void MainProcess::prepare() {
     }
     const ModelTables& tables = dict_process.tables();
     for (const std::string& name : dict_process.set_all_model_names) {
-        check_cancel();
-        auto precursor = std::make_shared<const ModelPrecursor>(get_model_record(tables, name));
+        check_interruption();
+        auto precursor = shared_models_ ? shared_models_->get_precursor(name)
+                                        : std::make_shared<const ModelPrecursor>(get_model_record(tables, name));
         for (const auto& [type, parameters] : precursor->dict_parameters_by_type) {
             set_all_free_parameters.insert(parameters.begin(), parameters.end());
         }
@@ -57,6 +58,10 @@ void MainProcess::prepare() {
 }
 
 void MainProcess::construct_symmetrees() {
+    if (shared_models_) {
+        dict_process.dict_general_symmetree_nodes = shared_models_->symmetree();
+        return;
+    }
     dict_process.dict_general_symmetree_nodes = std::make_shared<const GeneralSymmetree>(
         morphalyst::construct_symmetrees(dict_process.dict_model_names_by_cn, dict_process.tables().dict_model_relations));
 }
@@ -136,6 +141,7 @@ void MainProcess::create_structures() {
         if (data == dict_process.dict_input_file_data.end()) {
             throw std::out_of_range("no parsed data for the input file '" + filename + "'.");
         }
+        check_interruption();
         structures.push_back(components_.create_structure(dict_process, filename, data->second));
         step_done();
     }
@@ -164,6 +170,7 @@ void MainProcess::run() {
     }
     begin_stage(RunStage::fits, static_cast<int>(to_fit.size()));
     for (ArrangementView* arrangement : to_fit) {
+        check_interruption();
         arrangement->fit_all_matching_models();
         step_done();
     }

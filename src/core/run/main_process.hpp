@@ -2,6 +2,7 @@
 // The run driver: turns one run settings record into structures, arrangements and fits,
 // counts them, lays out the list of objects the window shows and compiles the warnings.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/run/run_progress.hpp"
 #include "core/run/run_objects.hpp"
 #include "core/run/run_settings.hpp"
+#include "core/run/shared_run_models.hpp"
 #include "core/run/warnings.hpp"
 
 namespace morphalyst {
@@ -26,6 +28,13 @@ public:
     // Objects of the run hold references to the settings: a driver stays where it was built.
     MainProcess(const MainProcess&) = delete;
     MainProcess& operator=(const MainProcess&) = delete;
+
+    // Takes the relation tree and the precursors from `models` instead of building its own;
+    // they must come from settings with the same model tables and vertex-count index.
+    void use_shared_models(std::shared_ptr<const SharedRunModels> models) { shared_models_ = std::move(models); }
+    // Called before each structure is built and before each arrangement is fitted; a check
+    // that throws stops the work there (a time limit, a Cancel button).
+    void set_interruption_check(std::function<void()> check) { interruption_check_ = std::move(check); }
 
     // Builds everything up to the precursors; no fitting.
     void prepare();
@@ -47,9 +56,9 @@ public:
     // so that run() fits the prepared structures anew with the results of a fresh run.
     void discard_results();
 
-    // Reports structures built and arrangements fitted to the progress object and stops with
-    // RunCancelled at the next report after a cancel request; nullptr (the default) reports
-    // nothing. The object must outlive every prepare() and run() called while it is set.
+    // Reports structures built and arrangements fitted to the progress object; nullptr (the
+    // default) reports nothing. The object must outlive every prepare() and run() called
+    // while it is set.
     void set_progress(RunProgress* progress) { progress_ = progress; }
 
     RunSettings dict_process;
@@ -87,12 +96,15 @@ private:
     void step_done() const {
         if (progress_ != nullptr) progress_->step_done();
     }
-    void check_cancel() const {
-        if (progress_ != nullptr) progress_->check();
-    }
 
     const RunComponents& components_;
     RunProgress* progress_ = nullptr;
+    std::shared_ptr<const SharedRunModels> shared_models_;
+    std::function<void()> interruption_check_;
+
+    void check_interruption() const {
+        if (interruption_check_) interruption_check_();
+    }
 };
 
 // A driver made from the default settings and never prepared: the window's driver before

@@ -26,15 +26,9 @@ void RunProgress::store(RunStage stage, int done, int total) noexcept {
                  std::memory_order_relaxed);
 }
 
-void RunProgress::begin_stage(RunStage stage, int total) {
-    check();
-    store(stage, 0, total);
-}
-
-void RunProgress::step_done() {
+void RunProgress::step_done() noexcept {
     const RunProgressSnapshot now = snapshot();
     store(now.stage, now.done + 1, now.total);
-    check();
 }
 
 void RunProgress::check() const {

@@ -1,7 +1,8 @@
 #pragma once
 // How far a run has come, for a caller on another thread, and that caller's request to stop
-// it. The run driver reports between structures and between arrangements, where stopping
-// leaves no object half built; a driver given no progress object reports nothing.
+// it. The run driver reports structures built and arrangements fitted; a driver given no
+// progress object reports nothing. To stop, the caller hands the driver check() as its
+// interruption check, which it calls where stopping leaves no object half built.
 
 #include <atomic>
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace morphalyst {
 
-// Raised by the driver at its first report after a cancel request.
+// Raised by check() once a cancel was requested.
 class RunCancelled : public std::runtime_error {
 public:
     RunCancelled() : std::runtime_error("The run was cancelled.") {}
@@ -34,9 +35,10 @@ public:
     // another stage's total.
     RunProgressSnapshot snapshot() const noexcept;
 
-    // The driver's thread. Each throws RunCancelled once a cancel was requested.
-    void begin_stage(RunStage stage, int total);
-    void step_done();
+    // The driver's thread.
+    void begin_stage(RunStage stage, int total) noexcept { store(stage, 0, total); }
+    void step_done() noexcept;
+    // Throws RunCancelled once a cancel was requested.
     void check() const;
 
 private:

@@ -66,9 +66,9 @@ TEST(RunProgress, SnapshotsKeepStageAndCountsTogether) {
     EXPECT_EQ(now.stage, RunStage::fits);
     EXPECT_EQ(now.done, 1);
     EXPECT_EQ(now.total, 3);
+    EXPECT_NO_THROW(progress.check());
     progress.request_cancel();
-    EXPECT_THROW(progress.step_done(), RunCancelled);
-    EXPECT_THROW(progress.begin_stage(RunStage::output, 0), RunCancelled);
+    EXPECT_THROW(progress.check(), RunCancelled);
 }
 
 TEST(RunProgress, ReportingRunGivesTheResultsOfAPlainRun) {
@@ -112,11 +112,12 @@ TEST(RunProgress, DiscardedResultsAreFittedAgainAsByAFreshDriver) {
     EXPECT_EQ(describe(reused), describe(fresh));
 }
 
-TEST(RunProgress, CancelStopsARunOnAnotherThreadBetweenArrangements) {
+TEST(RunProgress, ACancelAsInterruptionCheckStopsARunOnAnotherThread) {
     TemporaryFolder folder;
     MainProcess process(settings_for_cluster(folder, 8));
     RunProgress progress;
     process.set_progress(&progress);
+    process.set_interruption_check([&progress] { progress.check(); });
     bool cancelled = false;
     std::atomic<bool> finished = false;
     std::thread worker([&] {
