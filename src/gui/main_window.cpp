@@ -96,6 +96,7 @@ MainWindow::MainWindow(const QString& config_folder) {
     build_widgets();
     build_bottom_rows();
     set_initial_enabling();
+    catalogue.add_models_changed_listener([this] { refresh_keywords(); });
     bind_shortcuts();
     set_window_geometry();
 
@@ -152,7 +153,6 @@ std::vector<std::string> MainWindow::compile_graph_keywords() const {
 }
 
 void MainWindow::refresh_keywords() {
-    catalogue.compile_model_keywords();
     modelcrit_->search_box()->set_keywords(catalogue.model_keywords);
     graphcrit_->search_box()->set_keywords(compile_graph_keywords());
 }
@@ -265,7 +265,7 @@ void MainWindow::build_bottom_rows() {
     comment_line_->setMinimumHeight(lines_high(comment_line_, 3));
     place_in_grid(row, comment_line_, {0, 0, 1, 1, "nsew", Spacing(6, 4), Spacing(2)});
     progress_bar_ = new QProgressBar(row);
-    progress_bar_->setMinimumWidth(characters_wide(progress_bar_, 28));
+    progress_bar_->setMinimumWidth(characters_wide(progress_bar_, 36));
     progress_bar_->setTextVisible(true);
     place_in_grid(row, progress_bar_, {0, 1, 1, 1, "ew", Spacing(4), Spacing(4)});
     cancel_button_ = new BetterButton(row, QStringLiteral("Cancel"), [this] { cancel_run(); }, {8, 2, 4},

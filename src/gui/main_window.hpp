@@ -87,6 +87,10 @@ public:
     void ignore_models();
     // Renames every model into "hm" or "sch" and refreshes what lists model names.
     void translate_point_group_notation(const std::string& notation);
+    // Offers the current model names, tags and tracing instructions in the criteria editors;
+    // runs by itself when custom models come or go, to be called after the tracing
+    // instructions changed.
+    void refresh_keywords();
     // Writes the configuration files and closes the window (Ctrl+Q and the close button).
     void write_config_files_and_close();
 
@@ -141,7 +145,6 @@ private:
     void bind_shortcuts();
     void set_initial_enabling();
     std::vector<std::string> compile_graph_keywords() const;
-    void refresh_keywords();
     void set_window_geometry();
 
     // Widget relations.

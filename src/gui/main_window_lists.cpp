@@ -223,7 +223,6 @@ void MainWindow::translate_point_group_notation(const std::string& notation) {
         line.text = shown_name(*renamed) + suffix;
         if (static_cast<int>(i) < model_list_->count()) model_list_->replace_line(static_cast<int>(i), QString::fromStdString(line.text));
     }
-    refresh_keywords();
     config_has_changed = true;
 }
 

@@ -138,22 +138,21 @@ void MainWindow::set_running(bool running) {
 void MainWindow::update_progress() {
     if (worker_ == nullptr || !cancel_button_->isEnabled()) return;
     const RunProgressSnapshot now = worker_->progress();
-    const char* what = nullptr;
+    QString format;
     switch (now.stage) {
-        case RunStage::idle: what = "starting"; break;
-        case RunStage::structures: what = "structures built"; break;
-        case RunStage::arrangements: what = "structures with atom arrangements"; break;
-        case RunStage::fits: what = "atom arrangements fitted"; break;
-        case RunStage::output: what = "writing output files"; break;
+        case RunStage::idle: format = QStringLiteral("starting"); break;
+        case RunStage::structures: format = QStringLiteral("%v / %m structures built"); break;
+        case RunStage::arrangements: format = QStringLiteral("arrangements of %v / %m structures"); break;
+        case RunStage::fits: format = QStringLiteral("%v / %m arrangements fitted"); break;
+        case RunStage::output: format = QStringLiteral("writing output files"); break;
     }
     if (now.stage == RunStage::idle || now.stage == RunStage::output || now.total == 0) {
         progress_bar_->setRange(0, 0);
-        progress_bar_->setFormat(QString::fromLatin1(what));
-        return;
+    } else {
+        progress_bar_->setRange(0, now.total);
+        progress_bar_->setValue(now.done);
     }
-    progress_bar_->setRange(0, now.total);
-    progress_bar_->setValue(now.done);
-    progress_bar_->setFormat(QStringLiteral("%v / %m ") + QString::fromLatin1(what));
+    progress_bar_->setFormat(format);
 }
 
 void MainWindow::finish_run() {

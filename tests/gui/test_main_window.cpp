@@ -412,6 +412,8 @@ TEST(MainWindow, NotationSwitchRenamesThePreviewedModels) {
     const std::string renamed = f.lines(f.window->model_list())[static_cast<std::size_t>(antiprism)];
     EXPECT_EQ(renamed, "trigonal_antiprism[D3d]");
     EXPECT_TRUE(f.window->catalogue.tables.dict_model_bits_n_bobs.contains(renamed));
+    EXPECT_TRUE(f.window->modelcrit()->search_box()->keywords().contains("trigonal_antiprism[D3d]"));
+    EXPECT_FALSE(f.window->modelcrit()->search_box()->keywords().contains("trigonal_antiprism[-3m]"));
     f.select(f.window->model_list(), antiprism);
     EXPECT_NE(dynamic_cast<ModelDisplay*>(f.window->displayed_shape()), nullptr) << f.message();
     // The next run fits under the new names.

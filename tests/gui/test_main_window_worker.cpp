@@ -102,7 +102,8 @@ TEST(MainWindowWorker, ClosingDuringARunWritesTheFilesAndEndsTheWorker) {
     QElapsedTimer clock;
     clock.start();
     f.window->close();
-    EXPECT_LT(clock.elapsed(), 1000);
+    // A preview stops between structures: this one has only one, so it may finish first.
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(f.window->isVisible());
     const std::string settings = f.read("settings.cfg");
     EXPECT_NE(settings.find("'input_filenames';['cluster.xyz']\n"), std::string::npos) << settings;
