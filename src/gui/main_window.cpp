@@ -102,18 +102,16 @@ MainWindow::MainWindow(const QString& config_folder) {
 
     for (const std::string& name : dict_input.input_filenames) input_list_->add_line(QString::fromStdString(name));
     if (!start_messages_.empty()) {
-        std::vector<std::string> shown(start_messages_.begin(),
-                                       start_messages_.begin() + std::min<std::ptrdiff_t>(
-                                                                     MAX_START_MESSAGES,
-                                                                     static_cast<std::ptrdiff_t>(start_messages_.size())));
-        QString text;
-        for (const std::string& message : shown) text += QString::fromStdString(message) + '\n';
-        if (start_messages_.size() > shown.size()) {
-            text += QStringLiteral("... and %1 more (see the console).").arg(start_messages_.size() - shown.size());
+        // The comment line has room for a few; the console gets them all.
+        QStringList shown;
+        for (const std::string& message : start_messages_) {
+            if (shown.size() < MAX_START_MESSAGES) shown << QString::fromStdString(message);
+            std::cout << message << '\n';
         }
-        comment_line_->show_error(text.trimmed());
-        for (const std::string& message : start_messages_) std::cout << message << '\n';
         std::cout.flush();
+        const auto hidden = static_cast<qsizetype>(start_messages_.size()) - shown.size();
+        if (hidden > 0) shown << QStringLiteral("... and %1 more (see the console).").arg(hidden);
+        comment_line_->show_error(shown.join('\n'));
     }
 }
 

@@ -32,9 +32,9 @@ bool MainWindow::load_input_files(const QStringList& paths) {
         const QString absolute = QFileInfo(path).absoluteFilePath();
         // Files of other folders keep their way there, relative to the folder of the first.
         const std::string name = folder.relativeFilePath(absolute).toStdString();
+        if (data.contains(name)) continue;
         try {
             const InputFileParser parser(name, absolute.toStdString());
-            if (data.contains(name)) continue;
             data.insert_or_assign(name, parser.get_file_data());
             names.push_back(name);
         } catch (const std::exception& failure) {

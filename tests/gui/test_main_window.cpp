@@ -443,3 +443,14 @@ TEST(MainWindow, GenerateOutputFilesWritesBesideTheInputAndSaysWhatFailed) {
     EXPECT_TRUE(f.message_is_error());
     EXPECT_EQ(f.message(), "Cannot create the output folder '" + folder + "': File exists.");
 }
+
+TEST(MainWindow, InputFilesShowTheirContents) {
+    MainWindowFixture f;
+    ASSERT_TRUE(f.load({"NaCl_rocksalt.cif", "methane.xyz"}));
+    for (int line : {0, 1}) {
+        f.select(f.window->input_list(), line);
+        const auto* cell = dynamic_cast<CellDisplay*>(f.window->displayed_shape());
+        ASSERT_NE(cell, nullptr) << line << " " << f.message();
+        EXPECT_FALSE(cell->scene().real_points.empty()) << line;
+    }
+}
