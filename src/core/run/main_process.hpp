@@ -32,8 +32,9 @@ public:
     // Takes the relation tree and the precursors from `models` instead of building its own;
     // they must come from settings with the same model tables and vertex-count index.
     void use_shared_models(std::shared_ptr<const SharedRunModels> models) { shared_models_ = std::move(models); }
-    // Called before each structure is built and before each arrangement is fitted; a check
-    // that throws stops the work there (a time limit, a Cancel button).
+    // Called before each structure is built, each model precursor is made and each
+    // arrangement is fitted; a check that throws stops the work there (a time limit, a
+    // Cancel button).
     void set_interruption_check(std::function<void()> check) { interruption_check_ = std::move(check); }
 
     // Builds everything up to the precursors; no fitting.
