@@ -178,8 +178,7 @@ std::vector<std::string> load_remembered_input_files(RunSettings& settings) {
     }
     for (const std::string& name : settings.input_filenames) {
         try {
-            const InputFileParser parser(name, settings.input_dir + name);
-            settings.dict_input_file_data.insert_or_assign(name, parser.get_file_data());
+            settings.dict_input_file_data.insert_or_assign(name, read_named_structure(name, settings.input_dir));
         } catch (const std::exception& failure) {
             messages.push_back(std::string("Remembered input file not loaded: ") + failure.what());
         }

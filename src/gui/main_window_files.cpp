@@ -32,11 +32,14 @@ bool MainWindow::load_input_files(const QStringList& paths) {
         const QString absolute = QFileInfo(path).absoluteFilePath();
         // Files of other folders keep their way there, relative to the folder of the first.
         const std::string name = folder.relativeFilePath(absolute).toStdString();
-        if (data.contains(name)) continue;
         try {
+            // A CIF with several data blocks gives one line per block ("A.cif:B").
             const InputFileParser parser(name, absolute.toStdString());
-            data.insert_or_assign(name, parser.get_file_data());
-            names.push_back(name);
+            for (const StructureFileEntry& structure : parser.structures) {
+                if (data.contains(structure.name)) continue;
+                data.insert_or_assign(structure.name, structure.data);
+                names.push_back(structure.name);
+            }
         } catch (const std::exception& failure) {
             comment_line_->show_error(QString::fromStdString(failure.what()));
             return false;
@@ -63,8 +66,7 @@ bool MainWindow::ensure_input_file_data() {
         if (dict_input.dict_input_file_data.contains(name)) continue;
         // A remembered file that could not be read at start may be readable now.
         try {
-            const InputFileParser parser(name, dict_input.input_dir + name);
-            dict_input.dict_input_file_data.insert_or_assign(name, parser.get_file_data());
+            dict_input.dict_input_file_data.insert_or_assign(name, read_named_structure(name, dict_input.input_dir));
         } catch (const std::exception& failure) {
             comment_line_->show_error(QString::fromStdString(failure.what()));
             return false;

@@ -47,7 +47,7 @@ struct MainWindowFixture {
 
     // Copies a test data file into the folder; returns its path there.
     QString copy(const std::string& filename) const {
-        const QString target = path(filename);
+        const QString target = path(std::filesystem::path(filename).filename().string());
         QFile::remove(target);
         QFile::copy(QString::fromStdString((std::filesystem::path(MORPHALYST_TEST_DATA) / filename).string()), target);
         return target;

@@ -122,3 +122,30 @@ TEST(MainWindowConfig, AWorkingFolderThatTakesNoFilesStillOpensAndCloses) {
     window.close();
     EXPECT_FALSE(QDir(missing).exists());
 }
+
+TEST(MainWindowConfig, EachDataBlockOfAFileIsAStructureAndIsFoundAgainAfterARestart) {
+    std::string settings_written;
+    std::vector<std::string> arrangements;
+    {
+        MainWindowFixture f;
+        ASSERT_TRUE(f.load({"reader/two_blocks.cif"}));
+        EXPECT_EQ(f.lines(f.window->input_list()),
+                  (std::vector<std::string>{"two_blocks.cif:NaCl", "two_blocks.cif:CsCl"}));
+        ASSERT_TRUE(f.run());
+        arrangements = f.lines(f.window->arrangement_list());
+        EXPECT_FALSE(arrangements.empty());
+        f.window->close();
+        settings_written = f.read("settings.cfg");
+        EXPECT_NE(settings_written.find("'input_filenames';['two_blocks.cif:NaCl', 'two_blocks.cif:CsCl']"),
+                  std::string::npos)
+            << settings_written;
+
+        // The next start reads each block again from the file.
+        MainWindowFixture again({{"settings.cfg", settings_written}});
+        EXPECT_EQ(again.message(), "");
+        EXPECT_EQ(again.lines(again.window->input_list()),
+                  (std::vector<std::string>{"two_blocks.cif:NaCl", "two_blocks.cif:CsCl"}));
+        ASSERT_TRUE(again.run());
+        EXPECT_EQ(again.lines(again.window->arrangement_list()), arrangements);
+    }
+}
