@@ -228,6 +228,9 @@ TEST(CommandBatch, KilledBatchResumesWithEveryFileExactlyOnce) {
     int status = 0;
     waitpid(pid, &status, 0);
     std::string text = read_file(results);
+    // A kill in the middle of a long line's write leaves its start behind: resume would drop it
+    // too, but this test cuts a line of its own below, so it starts from the whole lines.
+    text.resize(text.rfind('\n') + 1);
     std::size_t n_done = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     ASSERT_GE(n_done, 20u);
     ASSERT_LT(n_done, total) << "the batch ended before it was killed";

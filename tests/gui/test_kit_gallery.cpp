@@ -27,6 +27,7 @@
 #include "gui/framed_listbox.hpp"
 #include "gui/kit_style.hpp"
 #include "gui/radio_array.hpp"
+#include "gallery_pictures.hpp"
 #include "kit_test_window.hpp"
 
 namespace morphalyst::gui {
@@ -36,39 +37,6 @@ const HintTable GALLERY_HINTS{
     {"d_min", "Shortest accepted distance in \xC3\x85ngstrom."},
     {"main_crit_models1", "Enter any model name or fragment thereof."},
 };
-
-void save(QWidget* widget, const char* name) {
-    const QByteArray dir = qgetenv("MORPHALYST_GALLERY_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    widget->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-}
-
-void save_screen(const char* name) {
-    const QByteArray dir = qgetenv("MORPHALYST_GALLERY_DIR");
-    if (dir.isEmpty() || QGuiApplication::primaryScreen() == nullptr) return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-}
-
-// Every caption, label and button shows its whole text.
-void expect_legible(QWidget* window) {
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisible()) continue;
-        const bool text_widget = qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget) ||
-                                 qobject_cast<QRadioButton*>(widget) || qobject_cast<QPushButton*>(widget);
-        if (text_widget) {
-            const QSize needed = widget->minimumSizeHint();
-            EXPECT_GE(widget->width(), needed.width()) << widget->metaObject()->className() << " "
-                                                       << widget->property("text").toString().toStdString();
-            EXPECT_GE(widget->height(), needed.height()) << widget->property("text").toString().toStdString();
-        }
-        if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-            EXPECT_GE(group->width(), group->fontMetrics().horizontalAdvance(group->title()))
-                << group->title().toStdString();
-        }
-    }
-}
 
 std::vector<std::string> words(auto const& table) { return {table.begin(), table.end()}; }
 

@@ -22,6 +22,16 @@ void RunArrangement::fit_all_matching_models() {
     for (const ModelFit* fit : arrangement->model_objects) view_of(fit);
 }
 
+void RunArrangement::discard_fits() {
+    fit_views_.clear();
+    views_by_fit_.clear();
+    arrangement->clear_fits();
+    arrangement->n_fit_attempts = 0;
+    arrangement->n_discarded_fits = 0;
+    arrangement->n_auxiliary_fits = 0;
+    arrangement->n_skipped_fits = 0;
+}
+
 const FitView* RunArrangement::view_of(const ModelFit* fit) const {
     const auto found = views_by_fit_.find(fit);
     if (found != views_by_fit_.end()) return found->second;

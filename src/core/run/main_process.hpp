@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/run/run_components.hpp"
+#include "core/run/run_progress.hpp"
 #include "core/run/run_objects.hpp"
 #include "core/run/run_settings.hpp"
 #include "core/run/shared_run_models.hpp"
@@ -31,8 +32,9 @@ public:
     // Takes the relation tree and the precursors from `models` instead of building its own;
     // they must come from settings with the same model tables and vertex-count index.
     void use_shared_models(std::shared_ptr<const SharedRunModels> models) { shared_models_ = std::move(models); }
-    // Called before each structure is built and before each arrangement is fitted; a check
-    // that throws stops the work there (a time limit, a Cancel button).
+    // Called before each structure is built, each model precursor is made and each
+    // arrangement is fitted; a check that throws stops the work there (a time limit, a
+    // Cancel button).
     void set_interruption_check(std::function<void()> check) { interruption_check_ = std::move(check); }
 
     // Builds everything up to the precursors; no fitting.
@@ -49,6 +51,16 @@ public:
     void create_object_list();
     void compile_warnings();
     void write_output_files();
+
+    // Back to the state right after prepare(): the arrangements lose their fits and fit
+    // counters, the driver its counts, object list, written file names and output warnings,
+    // so that run() fits the prepared structures anew with the results of a fresh run.
+    void discard_results();
+
+    // Reports structures built and arrangements fitted to the progress object; nullptr (the
+    // default) reports nothing. The object must outlive every prepare() and run() called
+    // while it is set.
+    void set_progress(RunProgress* progress) { progress_ = progress; }
 
     RunSettings dict_process;
 
@@ -79,7 +91,15 @@ public:
     const GeneralSymmetree* dict_general_symmetree_nodes() const { return dict_process.dict_general_symmetree_nodes.get(); }
 
 private:
+    void begin_stage(RunStage stage, int total) const {
+        if (progress_ != nullptr) progress_->begin_stage(stage, total);
+    }
+    void step_done() const {
+        if (progress_ != nullptr) progress_->step_done();
+    }
+
     const RunComponents& components_;
+    RunProgress* progress_ = nullptr;
     std::shared_ptr<const SharedRunModels> shared_models_;
     std::function<void()> interruption_check_;
 

@@ -90,4 +90,15 @@ StructureNameParts split_structure_name(std::string_view name) {
     return {std::string(name), ""};
 }
 
+InputFileData read_named_structure(const std::string& name, const std::string& folder) {
+    const StructureNameParts parts = split_structure_name(name);
+    const InputFileParser parser(parts.file, folder + parts.file);
+    if (parts.block.empty()) return parser.structures.front().data;
+    for (const StructureFileEntry& structure : parser.structures) {
+        if (structure.block == parts.block) return structure.data;
+    }
+    throw InputFileError("The input file '" + parts.file + "' holds no data block '" + parts.block +
+                         "' with atoms.");
+}
+
 }  // namespace morphalyst

@@ -47,4 +47,8 @@ struct StructureNameParts {
 };
 StructureNameParts split_structure_name(std::string_view name);
 
+// The structure a run name stands for, read from `folder` + its file: a whole file, or
+// "A.cif:B", data block B of A.cif. Throws InputFileError when the file or block cannot be used.
+InputFileData read_named_structure(const std::string& name, const std::string& folder);
+
 }  // namespace morphalyst
