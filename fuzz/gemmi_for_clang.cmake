@@ -3,7 +3,7 @@
 # complete, and stops there. The fuzz build therefore reads a copy of gemmi's headers in
 # which Block's special members are defined after Item. Sets GEMMI_INCLUDE_DIR to the copy.
 set(gemmi_copy ${CMAKE_BINARY_DIR}/gemmi-for-clang)
-file(COPY ${GEMMI_INCLUDE_DIR}/gemmi DESTINATION ${gemmi_copy})
+file(COPY ${GEMMI_INCLUDE_DIR}/gemmi DESTINATION ${gemmi_copy} PATTERN cifdoc.hpp EXCLUDE)
 file(READ ${GEMMI_INCLUDE_DIR}/gemmi/cifdoc.hpp cifdoc)
 set(inline_members "  explicit Block(const std::string& name_) : name(name_) {}\n  Block() {}\n")
 string(FIND "${cifdoc}" "${inline_members}" at)
@@ -28,5 +28,7 @@ inline Block& Block::operator=(Block&&) noexcept = default;
 inline Block::~Block() = default;
 
 struct ItemSpan {" cifdoc "${cifdoc}")
-file(WRITE ${gemmi_copy}/gemmi/cifdoc.hpp "${cifdoc}")
+# Written only when it changes, so that configuring again rebuilds nothing.
+file(WRITE ${CMAKE_BINARY_DIR}/cifdoc.hpp.new "${cifdoc}")
+configure_file(${CMAKE_BINARY_DIR}/cifdoc.hpp.new ${gemmi_copy}/gemmi/cifdoc.hpp COPYONLY)
 set(GEMMI_INCLUDE_DIR ${gemmi_copy})

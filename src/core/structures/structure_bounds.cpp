@@ -50,7 +50,7 @@ void Structure::check_generated_atom_estimate(std::size_t n_sites, double n_cell
                              " atoms at distinct positions, " + limit + ".");
     }
     const std::string counts = "about " + count_text(estimate) + " atoms would be generated (" +
-                               std::to_string(n_sites) + " sites in the unit cell x " + count_text(n_cells) +
+                               std::to_string(n_sites) + (n_sites == 1 ? " site" : " sites") + " in the unit cell x " + count_text(n_cells) +
                                " cells), " + limit;
     if (n_cells > MANY_CELLS) {
         throw StructureError("Cannot build the structure of " + filename +

@@ -59,7 +59,9 @@ std::string quote_for_message(std::string_view line) {
     for (; i < line.size() && n_characters < MAX_QUOTED_CHARACTERS; ++n_characters) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         const std::size_t length = get_utf8_sequence_length(line, i);
-        if (length == 0 || (c < 0x20 && c != '\t') || c == 0x7F) {
+        // C1 controls (U+0080 to U+009F, as C2 80 to C2 9F) steer terminals as C0 ones do.
+        const bool is_c1_control = length == 2 && c == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0;
+        if (length == 0 || (c < 0x20 && c != '\t') || c == 0x7F || is_c1_control) {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
             quoted += escaped;

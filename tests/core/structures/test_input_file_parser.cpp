@@ -162,6 +162,7 @@ TEST(InputFileParser, QuotedLinesAreCutAndEscaped) {
                                                  "' at line 4 encountered when parsing the input file 'garbage.xyz'!");
     }
     EXPECT_EQ(quote_for_message("caf\xc3\xa9\tx\xff\x7f"), "caf\xc3\xa9\tx\\xFF\\x7F");  // UTF-8 and tabs stay
+    EXPECT_EQ(quote_for_message("a\xc2\x9b" "2Jb\xc2\xa0"), "a\\xC2\\x9B2Jb\xc2\xa0");  // C1 controls escaped
     std::string escaped;  // stray bytes count as characters of their own
     for (int i = 0; i < 200; ++i) escaped += "\\xE2";
     EXPECT_EQ(quote_for_message(std::string(201, '\xe2')), escaped + "\u2026 (1 more bytes)");

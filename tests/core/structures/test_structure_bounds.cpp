@@ -65,7 +65,7 @@ TEST(StructureBounds, AbsurdCellsAreRefusedWithTheirReason) {
     RunSettings low = settings;
     low.n_generated_atoms_max = 20;
     const std::string message = structure_error(low, cubic_cell(7.0), one_atom, IDENTITY_ONLY);
-    EXPECT_NE(message.find("about 27 atoms would be generated (1 sites in the unit cell x 27 cells)"), std::string::npos)
+    EXPECT_NE(message.find("about 27 atoms would be generated (1 site in the unit cell x 27 cells)"), std::string::npos)
         << message;
     // A molecule file counts its atoms.
     const std::vector<RawAtomRecord> many(30, {"C1", "C", {0, 0, 0}});
