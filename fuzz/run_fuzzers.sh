@@ -11,7 +11,8 @@
 # fuzz_settings_reader and fuzz_parse_math (default: all). The build goes to
 # build-fuzz/ (FUZZ_BUILD_DIR), the growing corpora and the logs to build-fuzz/corpus/ and
 # build-fuzz/logs/; a finding is written as build-fuzz/findings/<target>/crash-... (or
-# leak-, timeout-, oom-) and the script exits with status 1. The last lines print the
+# leak-, timeout-, oom-) and the script exits with status 1 (findings of earlier runs are
+# kept there but not counted again). The last lines print the
 # executions and findings of every target.
 set -euo pipefail
 
@@ -62,6 +63,7 @@ for target in "${targets[@]}"; do
     log=$build/logs/$target.log
     mkdir -p "$corpus" "$findings" "$build/logs"
     seeds_of "$target" | while read -r seed; do cp -n "$seed" "$corpus/" 2>/dev/null || true; done
+    findings_before=$(find "$findings" -type f | wc -l)  # earlier runs' findings stay, uncounted
     echo "== $target: up to $runs executions or $seconds s" >&2
     set +e
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -72,7 +74,7 @@ for target in "${targets[@]}"; do
     set -e
     executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     seconds_used=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
-    n_findings=$(find "$findings" -type f | wc -l)
+    n_findings=$(( $(find "$findings" -type f | wc -l) - findings_before ))
     [ "$code" -ne 0 ] || [ "$n_findings" -ne 0 ] && status=1
     summary+=("$target: $executions executions in ${seconds_used:-?} s, corpus $(ls "$corpus" | wc -l) inputs, $n_findings findings (exit $code; log $log)")
 done
