@@ -135,6 +135,30 @@ ModelFit ModelFit::copy() const {
     return ModelFit(*environment_, *precursor_, belts_real(), map_belts(), std::move(options));
 }
 
+ModelFit ModelFit::with_pairing(std::span<const Vec3> vectors, std::span<const int> map) const {
+    if (map.size() != map_.size()) {
+        throw std::invalid_argument("a pairing of " + std::to_string(map.size()) + " vectors was given to a fit of \"" +
+                                    full_name() + "\", which has " + std::to_string(map_.size()) + " vertices");
+    }
+    ModelFit fit(*this);
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const int index = map[i];
+        if (index < 0 || static_cast<std::size_t>(index) >= vectors.size()) {
+            throw std::invalid_argument("a pairing given to a fit of \"" + full_name() + "\" names vector " +
+                                        std::to_string(index) + " of " + std::to_string(vectors.size()));
+        }
+        fit.real_[i] = vectors[static_cast<std::size_t>(index)];
+        fit.map_[i] = index;
+    }
+    fit.warnings_ = std::make_shared<std::vector<Warning>>();
+    fit.constrained_values_ = {};
+    fit.delta_ = INF;
+    fit.delta_taxed_ = INF;
+    fit.loop_count_ = 0;
+    fit.is_degenerate_ = false;
+    return fit;
+}
+
 std::vector<std::vector<Vec3>> ModelFit::belts_model() const {
     std::vector<std::vector<Vec3>> belts;
     for (std::size_t b = 0; b < precursor_->belt_offsets.size(); ++b) {
