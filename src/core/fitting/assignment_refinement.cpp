@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <cstdio>
+#include <limits>
 #include <numbers>
+#include <numeric>
 
 #include "core/fitting/shape_symmetry.hpp"
 #include "core/structures/principal_directions.hpp"
@@ -15,9 +15,15 @@ namespace morphalyst {
 
 namespace {
 
+constexpr int MIN_SPREAD_STARTS = 8;
+// Below this share of the largest length a point is too near the centre to give a direction.
+constexpr double CENTRE_SHARE = 0.2;
+// Pairs closer to parallel than this (|cos|) give no frame.
+constexpr double MAX_PARALLEL_COSINE = 0.98;
+
 // Rotations spread evenly over all orientations: a super-Fibonacci spiral of unit
 // quaternions (M. Alexa, "Super-Fibonacci Spirals: Fast, Low-Discrepancy Sampling of SO(3)",
-// CVPR 2022), as rotation matrices. The same list for every call.
+// CVPR 2022), as rotation matrices (rows).
 std::vector<Mat3> make_spread_rotations(int n) {
     constexpr double PHI = std::numbers::sqrt2;
     constexpr double PSI = 1.533751168755204288118041;
@@ -39,8 +45,6 @@ std::vector<Mat3> make_spread_rotations(int n) {
     return rotations;
 }
 
-constexpr int MIN_SPREAD_STARTS = 8;
-
 double determinant(const Mat3& m) { return dot(m[0], cross(m[1], m[2])); }
 
 double sum_of_squares(std::span<const Vec3> points) {
@@ -49,12 +53,39 @@ double sum_of_squares(std::span<const Vec3> points) {
     return sum;
 }
 
+// Q = sum_k to[k] from[k]^T (rows): the rotation taking the orthonormal frame `from` onto `to`.
+Mat3 frame_rotation(const std::array<Vec3, 3>& from, const std::array<Vec3, 3>& to) {
+    Mat3 q{};
+    for (int k = 0; k < 3; ++k) {
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) q[row][column] += to[k][row] * from[k][column];
+        }
+    }
+    return q;
+}
+
+// The frame of a along e1 and b's part across it along e2.
+std::array<Vec3, 3> frame_of(const Vec3& a, const Vec3& b) {
+    const Vec3 e1 = scale(a, 1.0 / get_length(a));
+    const Vec3 across = remove_vec_component(b, e1);
+    const Vec3 e2 = scale(across, 1.0 / get_length(across));
+    return {e1, e2, cross(e1, e2)};
+}
+
+double cosine(const Vec3& a, const Vec3& b) {
+    return std::clamp(dot(a, b) / (get_length(a) * get_length(b)), -1.0, 1.0);
+}
+
 }  // namespace
 
 std::size_t AssignmentRefinement::PairingHash::operator()(const std::vector<int>& pairing) const {
     std::size_t hash = pairing.size();
     for (const int index : pairing) hash = hash * 1000003u ^ static_cast<std::size_t>(index);
     return hash;
+}
+
+double AssignmentRefinement::rigid_delta(double residual) const {
+    return 100.0 * std::sqrt((residual + extra_squares_) / normaliser_);
 }
 
 bool AssignmentRefinement::insert_seen(const std::vector<int>& pairing) {
@@ -76,8 +107,9 @@ bool AssignmentRefinement::insert_seen(const std::vector<int>& pairing) {
     return seen_.insert(canonical_).second;
 }
 
-double AssignmentRefinement::rigid_delta(double residual) const {
-    return 100.0 * std::sqrt((residual + extra_squares_) / normaliser_);
+void AssignmentRefinement::reset_seen(const ModelFit& fit) {
+    seen_.clear();
+    insert_seen(std::vector<int>(fit.map_indices().begin(), fit.map_indices().end()));
 }
 
 bool AssignmentRefinement::assign(std::span<const Vec3> placed) {
@@ -108,84 +140,92 @@ std::optional<ModelFit> AssignmentRefinement::repair(const ModelFit& fit) {
     return improved;
 }
 
-void AssignmentRefinement::collect_starts(std::span<const Vec3> shape) {
+const std::vector<Mat3>& AssignmentRefinement::get_spread_rotations(int n) {
+    const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
+    if (spread_rotations_.size() <= count) spread_rotations_.resize(count + 1);
+    if (spread_rotations_[count].size() != count) spread_rotations_[count] = make_spread_rotations(n);
+    return spread_rotations_[count];
+}
+
+void AssignmentRefinement::add_pair_starts() {
+    // A reference pair of the shape, the vertex farthest out and the one nearest to it in
+    // angle (a pair of neighbours keeps its angle best under distortion), laid onto pairs of
+    // atoms at about the same angle, the best matched first.
+    const std::size_t n = shape_.size();
+    double far = 0.0;
+    std::size_t a = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (get_length(shape_[i]) > far) {
+            far = get_length(shape_[i]);
+            a = i;
+        }
+    }
+    std::optional<std::size_t> b;
+    double best_cosine = -2.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == a || get_length(shape_[i]) < CENTRE_SHARE * far) continue;
+        const double c = cosine(shape_[a], shape_[i]);
+        if (std::abs(c) > MAX_PARALLEL_COSINE || c <= best_cosine) continue;
+        best_cosine = c;
+        b = i;
+    }
+    if (!b) return;
+    const std::array<Vec3, 3> model_frame = frame_of(shape_[a], shape_[*b]);
+    const double model_angle = std::acos(best_cosine);
+
+    double real_far = 0.0;
+    for (const Vec3& r : vectors_) real_far = std::max(real_far, get_length(r));
+    ranked_pairs_.clear();
+    for (std::size_t j = 0; j < vectors_.size(); ++j) {
+        if (get_length(vectors_[j]) < CENTRE_SHARE * real_far) continue;
+        for (std::size_t k = 0; k < vectors_.size(); ++k) {
+            if (k == j || get_length(vectors_[k]) < CENTRE_SHARE * real_far) continue;
+            const double c = cosine(vectors_[j], vectors_[k]);
+            if (std::abs(c) > MAX_PARALLEL_COSINE) continue;
+            ranked_pairs_.push_back({std::abs(std::acos(c) - model_angle), {static_cast<int>(j), static_cast<int>(k)}});
+        }
+    }
+    std::stable_sort(ranked_pairs_.begin(), ranked_pairs_.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::size_t take = ranked_pairs_.size();
+    if (n > limits_.max_all_pairs_vertices) {
+        take = std::min(take, static_cast<std::size_t>(std::max(limits_.pair_starts_per_atom, 0)) * n);
+    }
+    for (std::size_t t = 0; t < take; ++t) {
+        const auto [j, k] = ranked_pairs_[t].second;
+        const std::array<Vec3, 3> real_frame =
+            frame_of(vectors_[static_cast<std::size_t>(j)], vectors_[static_cast<std::size_t>(k)]);
+        starts_.push_back(frame_rotation(model_frame, real_frame));
+    }
+}
+
+void AssignmentRefinement::collect_starts(bool is_prototype) {
     starts_.clear();
-    // Principal axes of the shape onto those of the atoms, in every proper way: the atoms'
-    // axes in matching order first, then the other orders (nearly equal spreads swap them).
-    const std::array<Vec3, 3> model_axes = get_covariance_matrix_eigenvectors(shape);
+    // Principal axes of the shape onto those of the atoms in matching order, in the four
+    // proper ways.
+    const std::array<Vec3, 3> model_axes = get_covariance_matrix_eigenvectors(shape_);
     const std::array<Vec3, 3> real_axes = get_covariance_matrix_eigenvectors(vectors_);
-    static constexpr std::array<std::array<int, 3>, 6> ORDERS{
-        {{0, 1, 2}, {1, 0, 2}, {0, 2, 1}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}}};
-    static const int n_orders = std::getenv("MX_ORDERS") ? std::atoi(std::getenv("MX_ORDERS")) : 6;  // EXPERIMENT
-    for (int o = 0; o < n_orders; ++o) {
-        const auto& order = ORDERS[static_cast<std::size_t>(o)];
-        for (int signs = 0; signs < 8; ++signs) {
-            // Q = sum_k sign_k real_axis[order[k]] model_axis[k]^T, kept when proper.
-            Mat3 q{};
-            for (int k = 0; k < 3; ++k) {
-                const double sign = (signs >> k) & 1 ? -1.0 : 1.0;
-                const Vec3& a = real_axes[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
-                const Vec3& b = model_axes[static_cast<std::size_t>(k)];
-                for (int row = 0; row < 3; ++row) {
-                    for (int column = 0; column < 3; ++column) q[row][column] += sign * a[row] * b[column];
-                }
-            }
-            if (determinant(q) > 0.0) starts_.push_back(q);
+    for (int signs = 0; signs < 8; ++signs) {
+        std::array<Vec3, 3> to = real_axes;
+        for (int k = 0; k < 3; ++k) {
+            if ((signs >> k) & 1) to[static_cast<std::size_t>(k)] = scale(to[static_cast<std::size_t>(k)], -1.0);
         }
+        const Mat3 q = frame_rotation(model_axes, to);
+        if (determinant(q) > 0.0) starts_.push_back(q);
     }
-    static const int pairs_per_atom = std::getenv("MX_PAIRS") ? std::atoi(std::getenv("MX_PAIRS")) : 0;  // EXPERIMENT
-    static const int pair_b_mode = std::getenv("MX_PAIRB") ? std::atoi(std::getenv("MX_PAIRB")) : 0;  // EXPERIMENT
-    if (pairs_per_atom > 0) {
-        // Reference pair of the shape: the vertex farthest out, and a second one.
-        double far = 0.0;
-        for (const Vec3& m : shape) far = std::max(far, get_length(m));
-        std::size_t a = 0;
-        for (std::size_t i = 0; i < shape.size(); ++i) if (get_length(shape[i]) > get_length(shape[a]) * (1 + 1e-9)) a = i;
-        std::size_t b = a; double best_score = 1e300;
-        for (std::size_t i = 0; i < shape.size(); ++i) {
-            if (i == a || get_length(shape[i]) < 0.2 * far) continue;
-            const double c = dot(shape[a], shape[i]) / (get_length(shape[a]) * get_length(shape[i]));
-            if (std::abs(c) > 0.98) continue;
-            const double score = pair_b_mode == 0 ? -c : std::abs(c);
-            if (score < best_score) { best_score = score; b = i; }
-        }
-        if (b != a) {
-            const auto frame = [](const Vec3& x, const Vec3& y) {
-                const Vec3 e1 = unit(x); const Vec3 e2 = unit(remove_vec_component(y, e1)); return Mat3{e1, e2, cross(e1, e2)}; };
-            const Mat3 fm = frame(shape[a], shape[b]);
-            const double angle_ab = std::acos(std::clamp(dot(unit(shape[a]), unit(shape[b])), -1.0, 1.0));
-            double rfar = 0.0; for (const Vec3& r : vectors_) rfar = std::max(rfar, get_length(r));
-            std::vector<std::pair<double, std::pair<std::size_t, std::size_t>>> ranked;
-            const double ratio_ab = get_length(shape[b]) / get_length(shape[a]);
-            static const double wr = std::getenv("MX_WR") ? std::atof(std::getenv("MX_WR")) : 0.0;  // EXPERIMENT
-            for (std::size_t j = 0; j < vectors_.size(); ++j) {
-                if (get_length(vectors_[j]) < 0.2 * rfar) continue;
-                for (std::size_t k = 0; k < vectors_.size(); ++k) {
-                    if (k == j || get_length(vectors_[k]) < 0.2 * rfar) continue;
-                    const double c = dot(unit(vectors_[j]), unit(vectors_[k]));
-                    if (std::abs(c) > 0.98) continue;
-                    const double mismatch = std::abs(std::acos(std::clamp(c, -1.0, 1.0)) - angle_ab) +
-                        wr * std::abs(get_length(vectors_[k]) / get_length(vectors_[j]) - ratio_ab);
-                    ranked.push_back({mismatch, {j, k}});
-                }
-            }
-            std::stable_sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-            const std::size_t take = std::min(ranked.size(), static_cast<std::size_t>(pairs_per_atom) * vectors_.size());
-            for (std::size_t t = 0; t < take; ++t) {
-                const Mat3 fr = frame(vectors_[ranked[t].second.first], vectors_[ranked[t].second.second]);
-                Mat3 q{};
-                for (int r = 0; r < 3; ++r) for (int c2 = 0; c2 < 3; ++c2) for (int k = 0; k < 3; ++k) q[r][c2] += fr[k][r] * fm[k][c2];
-                starts_.push_back(q);
-            }
-        }
+    // A prototype only gives a shape to look for: its principal axes must do.
+    if (is_prototype) return;
+    const std::size_t n = shape_.size();
+    if (n <= limits_.max_pair_start_vertices) add_pair_starts();
+    if (n <= limits_.max_all_pairs_vertices) {
+        // A shape with g symmetries looks the same from g orientations: as many fewer
+        // starts cover its orientations as densely.
+        const int n_symmetries = std::max<int>(1, static_cast<int>(symmetries_.size()));
+        const int n_spread = std::max(std::min(limits_.n_spread_starts, MIN_SPREAD_STARTS),
+                                      (limits_.n_spread_starts + n_symmetries - 1) / n_symmetries);
+        const std::vector<Mat3>& spread = get_spread_rotations(n_spread);
+        starts_.insert(starts_.end(), spread.begin(), spread.end());
     }
-    // A shape with g symmetries looks the same from g orientations: as many fewer starts
-    // cover its orientations as densely.
-    const int n_symmetries = std::max<int>(1, static_cast<int>(symmetries_.size()));
-    const int n_spread = std::max(std::min(limits_.n_spread_starts, MIN_SPREAD_STARTS),
-                                  (limits_.n_spread_starts + n_symmetries - 1) / n_symmetries);
-    const std::vector<Mat3> spread = make_spread_rotations(n_spread);
-    starts_.insert(starts_.end(), spread.begin(), spread.end());
 }
 
 bool AssignmentRefinement::settle_start(const Mat3& start) {
@@ -204,64 +244,135 @@ bool AssignmentRefinement::settle_start(const Mat3& start) {
     return true;
 }
 
-std::optional<ModelFit> AssignmentRefinement::refine(const ModelFit& fit, std::span<const Vec3> vectors) {
-    if (const char* e = std::getenv("MX_SPREAD")) limits_.n_spread_starts = std::atoi(e);  // EXPERIMENT
-    if (const char* e = std::getenv("MX_REFITS")) limits_.max_refits = std::atoi(e);  // EXPERIMENT
-    if (std::getenv("MX_OFF")) return std::nullopt;  // EXPERIMENT
-    const std::size_t n = fit.map_indices().size();
-    if (!fit.is_true() || fit.delta() <= MARGIN || n < 2 || vectors.size() != n) return std::nullopt;
-    const FitEnvironment& environment = fit.environment();
-    normaliser_ = environment.total_squared_distances_from_centroid;
-    if (!(normaliser_ > 0.0)) return std::nullopt;
-    vectors_ = vectors;
-    vector_squares_ = sum_of_squares(vectors);
-    extra_squares_ =
-        fit.central_atom_is_retrofitted() ? get_squared_length(environment.vec_from_centroid_to_central_atom) : 0.0;
-    symmetries_.clear();
-    seen_.clear();
-    insert_seen(std::vector<int>(fit.map_indices().begin(), fit.map_indices().end()));
-
-    std::optional<ModelFit> improved = repair(fit);
-    const ModelFit* best = improved ? &*improved : &fit;
-    // With a fixed axis only turns about it are allowed: no other orientations to start from.
-    static const double gate = std::getenv("MX_GATE") ? std::atof(std::getenv("MX_GATE")) : 0.0;  // EXPERIMENT
-    if (best->delta() < gate || (environment.has_custom_axis && !environment.custom_axis_is_optimizable)) {
-        if (improved) ++n_improved_;
-        return improved;
+void AssignmentRefinement::weigh_every_pairing(double threshold) {
+    const std::size_t n = shape_.size();
+    std::vector<int>& pairing = pairing_;
+    pairing.resize(n);
+    std::iota(pairing.begin(), pairing.end(), 0);
+    Mat3 h{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3& m = shape_[i];
+        const Vec3& r = vectors_[static_cast<std::size_t>(pairing[i])];
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) h[a][b] += m[a] * r[b];
+        }
     }
+    // A pairing promises less than the threshold only when its overlap exceeds this; the
+    // overlap is at most sqrt(3) times the Frobenius norm of H, a cheap first test.
+    const double needed_overlap_squared =
+        std::max(0.0, vector_squares_ - (threshold * threshold / 1e4 * normaliser_ - extra_squares_)) * shape_squares_;
+    const auto by_promise = [](const Settled& a, const Settled& b) { return a.promise < b.promise; };
+    const auto consider = [&]() {
+        double frobenius = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) frobenius += h[a][b] * h[a][b];
+        }
+        if (!(3.0 * frobenius > needed_overlap_squared)) return;
+        const double overlap = std::max(0.0, get_best_overlap(h));
+        const double promise = rigid_delta(std::max(0.0, vector_squares_ - overlap * overlap / shape_squares_));
+        if (!(promise < threshold)) return;
+        const bool is_full = static_cast<int>(settled_.size()) >= limits_.max_refits;
+        if (is_full && !(promise < std::max_element(settled_.begin(), settled_.end(), by_promise)->promise)) return;
+        if (!insert_seen(pairing)) return;
+        if (is_full) settled_.erase(std::max_element(settled_.begin(), settled_.end(), by_promise));
+        settled_.push_back({promise, IDENTITY_MATRIX, pairing});
+    };
+    consider();
+    // Heap's algorithm: every pairing once, each from the last by one swap; swapping the
+    // vectors of vertices k and i changes H by (m_k - m_i)(r_i - r_k)^T (r before the swap).
+    heap_counter_.assign(n, 0);
+    for (std::size_t i = 1; i < n;) {
+        if (heap_counter_[i] < i) {
+            const std::size_t k = i % 2 == 0 ? 0 : heap_counter_[i];
+            const Vec3 dm = diff(shape_[k], shape_[i]);
+            const Vec3 dr =
+                diff(vectors_[static_cast<std::size_t>(pairing[i])], vectors_[static_cast<std::size_t>(pairing[k])]);
+            for (int a = 0; a < 3; ++a) {
+                for (int b = 0; b < 3; ++b) h[a][b] += dm[a] * dr[b];
+            }
+            std::swap(pairing[k], pairing[i]);
+            consider();
+            ++heap_counter_[i];
+            i = 1;
+        } else {
+            heap_counter_[i] = 0;
+            ++i;
+        }
+    }
+}
 
-    const std::span<const Vec3> shape = best->model_vertices();
-    shape_.assign(shape.begin(), shape.end());
-    shape_squares_ = sum_of_squares(shape_);
-    // Pairings that differ by a symmetry of the shape are one pairing to the search.
-    symmetries_ = find_rotational_symmetries(shape_);
-    seen_.clear();
-    insert_seen(std::vector<int>(best->map_indices().begin(), best->map_indices().end()));
-    collect_starts(shape_);
-    int n_refits = 0;
-    const double delta_before = best->delta();  // EXPERIMENT
-    int start_index = -1;  // EXPERIMENT
-    int n_settled = 0, n_promising = 0;  // EXPERIMENT
-    for (const Mat3& start : starts_) {
-        ++start_index;
-        if (n_refits >= limits_.max_refits) break;
-        if (!settle_start(start)) continue;
-        ++n_settled;
-        const double promise = rigid_delta(get_scaled_residual(alignment_, shape_squares_, vector_squares_));
-        if (!(promise < best->delta() - MARGIN)) continue;
-        ++n_promising;
-        ++n_refits;
-        ModelFit candidate = best->with_pairing(vectors_, pairing_);
+void AssignmentRefinement::refit_settled(bool is_prototype, const ModelFit*& best, std::optional<ModelFit>& improved) {
+    std::stable_sort(settled_.begin(), settled_.end(),
+                     [](const Settled& a, const Settled& b) { return a.promise < b.promise; });
+    const std::size_t n_refits = std::min(settled_.size(), static_cast<std::size_t>(std::max(limits_.max_refits, 0)));
+    for (std::size_t k = 0; k < n_refits; ++k) {
+        const Settled& settled = settled_[k];
+        if (!(settled.promise < best->delta() - MARGIN)) break;
+        // A pairing found with the prototype starts from the prototype, laid as it was found.
+        ModelFit candidate =
+            is_prototype ? best->with_pairing_from_prototype(vectors_, settled.pairing,
+                                                             align_rigidly(shape_, vectors_, settled.pairing).rotation)
+                         : best->with_pairing(vectors_, settled.pairing);
         candidate.optimize(10, 2);
         ++n_refits_;
         if (std::optional<ModelFit> repaired = repair(candidate)) candidate = std::move(*repaired);
         if (!(candidate.delta() < best->delta() - MARGIN)) continue;
-        if (std::getenv("MX_TRACE")) fprintf(stderr, "IMPROVE %s n=%zu start=%d before=%.3f cur=%.3f new=%.3f\n", fit.name().c_str(), n, start_index, delta_before, best->delta(), candidate.delta());
         improved = std::move(candidate);
         best = &*improved;
     }
-    if (std::getenv("MX_TRACE")) fprintf(stderr, "SUMMARY %s n=%zu settled=%d promising=%d starts=%zu delta=%.3f\n", fit.name().c_str(), n, n_settled, n_promising, starts_.size(), best->delta());
-    if (improved) ++n_improved_;
+}
+
+void AssignmentRefinement::search_from_shape(std::span<const Vec3> shape, bool is_prototype, const ModelFit*& best,
+                                             std::optional<ModelFit>& improved) {
+    shape_.assign(shape.begin(), shape.end());
+    shape_squares_ = sum_of_squares(shape_);
+    if (!(shape_squares_ > 0.0)) return;
+    // Pairings that differ by a symmetry of the shape are one pairing to the search.
+    symmetries_ = find_rotational_symmetries(shape_, symmetry_rotations_);
+    reset_seen(*best);
+    settled_.clear();
+    if (shape_.size() <= limits_.max_exhaustive_vertices) {
+        weigh_every_pairing(best->delta() - MARGIN);
+    } else {
+        collect_starts(is_prototype);
+        for (const Mat3& start : starts_) {
+            if (!settle_start(start)) continue;
+            const double promise = rigid_delta(get_scaled_residual(alignment_, shape_squares_, vector_squares_));
+            if (promise < best->delta() - MARGIN) settled_.push_back({promise, alignment_.rotation, pairing_});
+        }
+    }
+    refit_settled(is_prototype, best, improved);
+}
+
+std::optional<ModelFit> AssignmentRefinement::refine(const ModelFit& fit, std::span<const Vec3> vectors) {
+    const std::size_t n = fit.map_indices().size();
+    if (!fit.is_true() || fit.delta() <= MARGIN || n < 2 || vectors.size() != n) return std::nullopt;
+    const FitEnvironment& environment = fit.environment();
+    normaliser_ = environment.total_squared_distances_from_centroid;
+    if (!(normaliser_ > 0.0) || !std::isfinite(normaliser_)) return std::nullopt;
+    vectors_ = vectors;
+    vector_squares_ = sum_of_squares(vectors);
+    if (!std::isfinite(vector_squares_)) return std::nullopt;
+    extra_squares_ =
+        fit.central_atom_is_retrofitted() ? get_squared_length(environment.vec_from_centroid_to_central_atom) : 0.0;
+    symmetries_.clear();
+    reset_seen(fit);
+
+    std::optional<ModelFit> improved = repair(fit);
+    const ModelFit* best = improved ? &*improved : &fit;
+    // A fit this close to its model has its pairing; with a fixed axis only turns about it
+    // are allowed, so there are no other orientations to start from.
+    if (!(best->delta() > limits_.starts_above_delta) ||
+        (environment.has_custom_axis && !environment.custom_axis_is_optimizable)) {
+        return improved;
+    }
+    search_from_shape(best->model_vertices(), false, best, improved);
+    // A fit with free parameters may have bent its shape to a poor pairing: its prototype is
+    // laid as well.
+    if (fit.n_variables() > 1) {
+        const std::vector<Vec3> prototype = fit.precursor().get_flat_prototype();
+        search_from_shape(prototype, true, best, improved);
+    }
     return improved;
 }
 

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "core/fitting/assignment_cost.hpp"
+#include "core/fitting/atom_axis_directions.hpp"
 #include "core/fitting/scanning_directions.hpp"
 #include "core/structures/vector_ops.hpp"
 
@@ -50,19 +51,48 @@ DirectionScan::DirectionScan(std::span<const Vec3> scanning_unit_vectors, std::s
                              const std::array<Vec3, 3>& eigenvectors)
     : units_(scanning_unit_vectors), vectors_(assignment_vectors), eigenvectors_(eigenvectors) {}
 
-void DirectionScan::compute_orders() {
-    const std::size_t n = units_.size();
-    orders_.resize(N_DIRECTIONS * n);
+namespace {
+
+// The vectors' order along each direction: highest first, ties in index order.
+void append_orders(std::span<const Vec3> units, std::span<const Vec3> directions, std::vector<int>& orders) {
+    const std::size_t n = units.size();
     std::vector<std::pair<double, int>> projections(n);
-    for (std::size_t d = 0; d < N_DIRECTIONS; ++d) {
-        const Vec3& direction = d < SCANNING_DIRECTIONS_HALF_SPHERE.size()
-                                    ? SCANNING_DIRECTIONS_HALF_SPHERE[d]
-                                    : eigenvectors_[d - SCANNING_DIRECTIONS_HALF_SPHERE.size()];
-        for (std::size_t i = 0; i < n; ++i) projections[i] = {dot(units_[i], direction), static_cast<int>(i)};
+    for (const Vec3& direction : directions) {
+        for (std::size_t i = 0; i < n; ++i) projections[i] = {dot(units[i], direction), static_cast<int>(i)};
         std::stable_sort(projections.begin(), projections.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (std::size_t i = 0; i < n; ++i) orders_[d * n + i] = projections[i].second;
+        for (std::size_t i = 0; i < n; ++i) orders.push_back(projections[i].second);
     }
+}
+
+}  // namespace
+
+void DirectionScan::compute_orders() {
+    std::vector<Vec3> directions(SCANNING_DIRECTIONS_HALF_SPHERE.begin(), SCANNING_DIRECTIONS_HALF_SPHERE.end());
+    directions.insert(directions.end(), eigenvectors_.begin(), eigenvectors_.end());
+    orders_.clear();
+    orders_.reserve(N_DIRECTIONS * units_.size());
+    append_orders(units_, directions, orders_);
+}
+
+void DirectionScan::compute_extended_orders() {
+    if (orders_.size() != N_DIRECTIONS * units_.size()) compute_orders();
+    extended_directions_.assign(SCANNING_DIRECTIONS_HALF_SPHERE.begin(), SCANNING_DIRECTIONS_HALF_SPHERE.end());
+    extended_directions_.insert(extended_directions_.end(), eigenvectors_.begin(), eigenvectors_.end());
+    const std::vector<Vec3> own = get_atom_axis_directions(units_);
+    extended_directions_.insert(extended_directions_.end(), own.begin(), own.end());
+    extended_orders_ = orders_;
+    append_orders(units_, own, extended_orders_);
+}
+
+std::span<const Vec3> DirectionScan::get_extended_directions() {
+    if (extended_directions_.empty()) compute_extended_orders();
+    return extended_directions_;
+}
+
+std::span<const int> DirectionScan::get_extended_orders() {
+    if (extended_directions_.empty()) compute_extended_orders();
+    return extended_orders_;
 }
 
 const ScanSplits& DirectionScan::get_splits(std::span<const int> belt_lengths, int n_perspectives,

@@ -50,13 +50,22 @@ public:
 
     std::size_t size() const { return units_.size(); }
 
+    // The scan extended by the arrangement's own directions (get_atom_axis_directions): all
+    // directions, fixed ones first, and the order of the vectors along each (size() indices
+    // per direction, highest first, ties in index order).
+    std::span<const Vec3> get_extended_directions();
+    std::span<const int> get_extended_orders();
+
 private:
     void compute_orders();
+    void compute_extended_orders();
 
     std::span<const Vec3> units_;
     std::span<const Vec3> vectors_;
     std::array<Vec3, 3> eigenvectors_;
     std::vector<int> orders_;  // per direction, size() indices
+    std::vector<Vec3> extended_directions_;
+    std::vector<int> extended_orders_;
     std::deque<ScanSplits> layouts_;  // at stable addresses
     // Working storage.
     std::vector<int> cut_;

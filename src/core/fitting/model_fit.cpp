@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/run/text_forms.hpp"
+#include "core/structures/vector_ops.hpp"
 
 namespace morphalyst {
 
@@ -156,6 +157,16 @@ ModelFit ModelFit::with_pairing(std::span<const Vec3> vectors, std::span<const i
     fit.delta_taxed_ = INF;
     fit.loop_count_ = 0;
     fit.is_degenerate_ = false;
+    return fit;
+}
+
+ModelFit ModelFit::with_pairing_from_prototype(std::span<const Vec3> vectors, std::span<const int> map,
+                                               const Mat3& rotation) const {
+    ModelFit fit = with_pairing(vectors, map);
+    fit.model_ = precursor_->get_flat_prototype();
+    for (Vec3& v : fit.model_) v = apply_matrix(v, rotation);
+    fit.model_axis_ = apply_matrix(Z_AXIS, rotation);
+    fit.values_ = precursor_->initial_values;
     return fit;
 }
 

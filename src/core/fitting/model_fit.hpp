@@ -67,6 +67,10 @@ public:
     // the cycle count starts again, delta is +inf until measured, warnings start empty.
     // Throws std::invalid_argument when the map does not name one vector per vertex.
     ModelFit with_pairing(std::span<const Vec3> vectors, std::span<const int> map) const;
+    // As with_pairing, but from the prototype and the initial parameter values, turned by the
+    // rotation (rows) about the centre, the axis with it.
+    ModelFit with_pairing_from_prototype(std::span<const Vec3> vectors, std::span<const int> map,
+                                         const Mat3& rotation) const;
 
     // The steps, public for the arrangement and for tests.
     void find_initial_model_axis();

@@ -19,6 +19,11 @@ struct RigidAlignment {
 // model[i] is paired with real[pairing[i]].
 RigidAlignment align_rigidly(std::span<const Vec3> model, std::span<const Vec3> real, std::span<const int> pairing);
 
+// The overlap alone, from H = sum m r^T: the sum of its singular values, the smallest one
+// negated when det H < 0. Closed form (the eigenvalues of H^T H by the trigonometric
+// method), for ranking many pairings; less precise than align_rigidly for tiny values.
+double get_best_overlap(const Mat3& h);
+
 // What is left of sum |s R m_i - r_pairing(i)|^2 at the best scale s >= 0, given the sums of
 // squared lengths of the two sets.
 double get_scaled_residual(const RigidAlignment& alignment, double model_squares, double real_squares);

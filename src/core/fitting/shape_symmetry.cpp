@@ -33,7 +33,13 @@ Mat3 rotation_between(const Mat3& from, const Mat3& to) {
 }  // namespace
 
 std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> points) {
+    std::vector<Mat3> rotations;
+    return find_rotational_symmetries(points, rotations);
+}
+
+std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> points, std::vector<Mat3>& rotations) {
     const std::size_t n = points.size();
+    rotations.assign(1, IDENTITY_MATRIX);
     std::vector<std::vector<int>> symmetries;
     std::vector<int>& identity = symmetries.emplace_back(n);
     std::iota(identity.begin(), identity.end(), 0);
@@ -91,6 +97,7 @@ std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> p
             }
             if (is_symmetry && std::find(symmetries.begin(), symmetries.end(), permutation) == symmetries.end()) {
                 symmetries.push_back(permutation);
+                rotations.push_back(rotation);
             }
         }
     }

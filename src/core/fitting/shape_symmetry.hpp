@@ -15,5 +15,7 @@ namespace morphalyst {
 // Nothing but the identity for fewer than two points off the origin in different directions
 // (a point, a line: their turns about themselves are not isolated).
 std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> points);
+// The same, with the rotation (rows) of each permutation in `rotations` (identity first).
+std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> points, std::vector<Mat3>& rotations);
 
 }  // namespace morphalyst
