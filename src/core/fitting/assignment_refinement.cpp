@@ -220,9 +220,10 @@ void AssignmentRefinement::collect_starts(bool is_prototype) {
     if (n <= limits_.max_all_pairs_vertices) {
         // A shape with g symmetries looks the same from g orientations: as many fewer
         // starts cover its orientations as densely.
+        // The pairings to tell apart grow about twofold with every vertex, and so do the starts.
         const int n_symmetries = std::max<int>(1, static_cast<int>(symmetries_.size()));
-        const int n_spread = std::max(std::min(limits_.n_spread_starts, MIN_SPREAD_STARTS),
-                                      (limits_.n_spread_starts + n_symmetries - 1) / n_symmetries);
+        const int n_wanted = limits_.n_spread_starts << (n > 6 ? n - 6 : 0);
+        const int n_spread = std::max(std::min(n_wanted, MIN_SPREAD_STARTS), (n_wanted + n_symmetries - 1) / n_symmetries);
         const std::vector<Mat3>& spread = get_spread_rotations(n_spread);
         starts_.insert(starts_.end(), spread.begin(), spread.end());
     }

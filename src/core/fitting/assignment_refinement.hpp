@@ -42,7 +42,8 @@ public:
         std::size_t max_all_pairs_vertices = 8;   // a start per atom pair up to here ...
         int pair_starts_per_atom = 2;             // ... then this many per atom, best matched first
         std::size_t max_pair_start_vertices = 11; // above: principal axes only
-        int n_spread_starts = 24;                 // shared among the shape's symmetric views
+        int n_spread_starts = 24;                 // at six vertices, doubled per further vertex;
+                                                  // shared among the shape's symmetric views
         int max_refits = 8;                       // refits per shape laid in step 2
         int max_settle_steps = 12;
         int max_repairs = 10;

@@ -3,7 +3,6 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace morphalyst {
 
@@ -33,20 +32,22 @@ RigidAlignment align_rigidly(std::span<const Vec3> model, std::span<const Vec3> 
 }
 
 double get_best_overlap(const Mat3& h) {
-    // S = H^T H, symmetric and positive semi-definite.
+    // With S = H^T H = sum of l_k (l1 >= l2 >= l3) and s_k = sqrt(l_k), the overlap is
+    // s1 + s2 + sign(det H) s3, and (s2 +- s3)^2 = l2 + l3 +- 2 s2 s3, where s2 s3 = |det H| / s1
+    // and l2 + l3 = (c - det(H)^2 / l1) / l1 with c = l1 l2 + l1 l3 + l2 l3, the sum of the
+    // squared 2x2 minors of H (Cauchy-Binet). Only l1 comes from the cubic (O. K. Smith,
+    // Commun. ACM 4 (1961) 168), which is accurate for the largest root; the small singular
+    // values, which a direct solution would lose to cancellation, come from the minors.
     double s[3][3];
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) s[i][j] = h[0][i] * h[0][j] + h[1][i] * h[1][j] + h[2][i] * h[2][j];
     }
-    // Eigenvalues of a symmetric 3x3 matrix (O. K. Smith, Commun. ACM 4 (1961) 168).
-    const double p1 = s[0][1] * s[0][1] + s[0][2] * s[0][2] + s[1][2] * s[1][2];
     const double q = (s[0][0] + s[1][1] + s[2][2]) / 3.0;
-    double eig[3];
-    const double p2 = (s[0][0] - q) * (s[0][0] - q) + (s[1][1] - q) * (s[1][1] - q) + (s[2][2] - q) * (s[2][2] - q) + 2.0 * p1;
+    const double off = s[0][1] * s[0][1] + s[0][2] * s[0][2] + s[1][2] * s[1][2];
+    const double p2 = (s[0][0] - q) * (s[0][0] - q) + (s[1][1] - q) * (s[1][1] - q) + (s[2][2] - q) * (s[2][2] - q) + 2.0 * off;
     const double p = std::sqrt(p2 / 6.0);
-    if (!(p > 1e-300)) {
-        eig[0] = eig[1] = eig[2] = q;
-    } else {
+    double largest = q;
+    if (p > 0.0) {
         double b[3][3];
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) b[i][j] = (s[i][j] - (i == j ? q : 0.0)) / p;
@@ -54,18 +55,22 @@ double get_best_overlap(const Mat3& h) {
         const double det_b = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
                              b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
                              b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
-        const double r = std::clamp(det_b / 2.0, -1.0, 1.0);
-        const double phi = std::acos(r) / 3.0;
-        eig[0] = q + 2.0 * p * std::cos(phi);
-        eig[2] = q + 2.0 * p * std::cos(phi + 2.0 * std::numbers::pi / 3.0);
-        eig[1] = 3.0 * q - eig[0] - eig[2];
+        largest = q + 2.0 * p * std::cos(std::acos(std::clamp(det_b / 2.0, -1.0, 1.0)) / 3.0);
+    }
+    if (!(largest > 0.0)) return 0.0;
+    const double s1 = std::sqrt(largest);
+    double minors = 0.0;
+    static constexpr int PAIRS[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    for (const auto& rows : PAIRS) {
+        for (const auto& columns : PAIRS) {
+            const double minor = h[rows[0]][columns[0]] * h[rows[1]][columns[1]] - h[rows[0]][columns[1]] * h[rows[1]][columns[0]];
+            minors += minor * minor;
+        }
     }
     const double det_h = h[0][0] * (h[1][1] * h[2][2] - h[1][2] * h[2][1]) - h[0][1] * (h[1][0] * h[2][2] - h[1][2] * h[2][0]) +
                          h[0][2] * (h[1][0] * h[2][1] - h[1][1] * h[2][0]);
-    const double s1 = std::sqrt(std::max(0.0, eig[0]));
-    const double s2 = std::sqrt(std::max(0.0, eig[1]));
-    const double s3 = std::sqrt(std::max(0.0, eig[2]));
-    return s1 + s2 + (det_h < 0.0 ? -s3 : s3);
+    const double rest = (minors - det_h * det_h / largest) / largest + 2.0 * det_h / s1;
+    return s1 + std::sqrt(std::max(0.0, rest));
 }
 
 double get_scaled_residual(const RigidAlignment& alignment, double model_squares, double real_squares) {

@@ -20,8 +20,7 @@ struct RigidAlignment {
 RigidAlignment align_rigidly(std::span<const Vec3> model, std::span<const Vec3> real, std::span<const int> pairing);
 
 // The overlap alone, from H = sum m r^T: the sum of its singular values, the smallest one
-// negated when det H < 0. Closed form (the eigenvalues of H^T H by the trigonometric
-// method), for ranking many pairings; less precise than align_rigidly for tiny values.
+// negated when det H < 0. Closed form, for weighing many pairings without a decomposition.
 double get_best_overlap(const Mat3& h);
 
 // What is left of sum |s R m_i - r_pairing(i)|^2 at the best scale s >= 0, given the sums of
