@@ -216,22 +216,21 @@ std::optional<ModelFit> AtomArrangement::run_model() {
     if (generator.generate_assignments(try_candidate) && best && best->delta() > POOR_DELTA) {
         generator.generate_atom_axis_assignments(try_candidate);
     }
-    best = compare_backup_assignments(std::move(best));
+    best = compare_backup_assignments(generator, std::move(best));
     if (!best) return std::nullopt;
     best->optimize(10, 2);
     if (context_->assignment_refinement) {
         if (std::optional<ModelFit> refined = refinement_.refine(*best, assignment_vectors())) {
             best = std::move(refined);
             ++n_refined_fits;
-            warn_if_worse_than_parent(*best, find_best_parent());
+            warn_if_worse_than_parent(*best, find_best_parent(generator));
         }
     }
     best->round_out_model();
     return best;
 }
 
-const ModelFit* AtomArrangement::find_best_parent() {
-    const AssignmentGenerator generator(make_assignment_source());
+const ModelFit* AtomArrangement::find_best_parent(const AssignmentGenerator& generator) const {
     const ModelFit* best_parent = nullptr;
     double best_parent_delta = INF;
     generator.generate_parent_models(current_precursor->name, [&](const StoredPairing& parent) {
@@ -253,8 +252,13 @@ void AtomArrangement::warn_if_worse_than_parent(ModelFit& fit, const ModelFit* b
 
 std::optional<ModelFit> AtomArrangement::compare_backup_assignments(std::optional<ModelFit> best) {
     AssignmentGenerator generator(make_assignment_source());
+    return compare_backup_assignments(generator, std::move(best));
+}
+
+std::optional<ModelFit> AtomArrangement::compare_backup_assignments(AssignmentGenerator& generator,
+                                                                    std::optional<ModelFit> best) {
     const std::string& name = current_precursor->name;
-    const ModelFit* best_parent = find_best_parent();
+    const ModelFit* best_parent = find_best_parent(generator);
     const double best_parent_delta = best_parent != nullptr ? best_parent->delta() : INF;
     const double best_delta = best ? best->delta() : INF;
     if (best_parent == nullptr || best_parent_delta > best_delta - 0.0005) return best;

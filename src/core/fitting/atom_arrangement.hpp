@@ -148,7 +148,8 @@ private:
     std::span<const Vec3> assignment_vectors() const;
     // The stored parent fit of the current model with the lowest delta (the first of equal
     // ones), or nullptr.
-    const ModelFit* find_best_parent();
+    const ModelFit* find_best_parent(const AssignmentGenerator& generator) const;
+    std::optional<ModelFit> compare_backup_assignments(AssignmentGenerator& generator, std::optional<ModelFit> best);
     void warn_if_worse_than_parent(ModelFit& fit, const ModelFit* best_parent) const;
     const ModelFit* find_parent_by_name(const ModelFit* parent_fit) const;
     void add_warning(WarningKey key, std::string detail);

@@ -24,6 +24,8 @@ ModelFit::ModelFit(const FitEnvironment& environment, const ModelPrecursor& prec
                                     " belts, but the fit was given " + std::to_string(belts_real.size()) +
                                     " belts of vectors and " + std::to_string(map_belts.size()) + " of indices");
     }
+    real_.reserve(static_cast<std::size_t>(precursor.n_vertices));
+    map_.reserve(static_cast<std::size_t>(precursor.n_vertices));
     for (std::size_t b = 0; b < n_belts; ++b) {
         const std::size_t n = precursor.prototype[b].size();
         if (belts_real[b].size() != n || map_belts[b].size() != n) {
