@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "core/run/literal_reader.hpp"
+#include "core/run/text_forms.hpp"
 #include "core/run/settings_keys.hpp"
+#include "core/run/typed_entries.hpp"
 #include "core/tracing/graph_instruction_getter.hpp"
 #include "core/tracing/graph_tracing_vocabulary.hpp"
 
@@ -20,22 +22,20 @@ const std::string& value_of(const std::vector<std::string>& args, std::size_t& i
     return args[++i];
 }
 
+// Numbers and whole numbers are read as the window reads its entries, so "1/2" or
+// "sqrt(2)" work here too.
 double number_of(const std::string& option, const std::string& text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        throw OptionError("The option " + option + " needs a number, not '" + text + "'.");
-    }
-    return value;
+    const EntryReading reading = process_input_string("float", text);
+    if (!reading.has_value()) throw OptionError("The option " + option + " needs a number, not '" + text + "'.");
+    return reading.value.as_double();
 }
 
 int integer_of(const std::string& option, const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
+    const EntryReading reading = process_input_string("int", text);
+    if (!reading.has_value()) {
         throw OptionError("The option " + option + " needs a whole number, not '" + text + "'.");
     }
-    return value;
+    return static_cast<int>(reading.value.as_int());
 }
 
 double non_negative(const std::string& option, const std::string& text) {
@@ -64,30 +64,6 @@ Value settings_value(const std::string& text) {
     }
 }
 
-std::vector<std::string> split_at(const std::string& text, char separator) {
-    std::vector<std::string> pieces;
-    std::stringstream stream(text);
-    std::string piece;
-    while (std::getline(stream, piece, separator)) pieces.push_back(piece);
-    return pieces;
-}
-
-bool is_decimal_integer(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string generic_limits_text(const std::string& base, const std::vector<int>& minima) {
-    if (minima.size() == 1) {
-        return "Generic tracing instructions of type '" + base + "' require one integer >= " +
-               std::to_string(minima[0]) + " in square brackets.";
-    }
-    return "Generic tracing instructions of type '" + base +
-           "' require two integers in square brackets separated by '-'. The first integer >= " +
-           std::to_string(minima[0]) +
-           " equals the degree of rotational symmetry of the traced graph, while the second integer >= " +
-           std::to_string(minima[1]) + " gives the size of the outer rings.";
-}
-
 // Graph tracing names: lower-cased, synonyms followed; a name that is neither an instruction
 // (built-in or from the settings) nor a generic name within its limits is refused.
 std::vector<std::string> tracing_names(const std::string& option, const std::string& text, const RunSettings& s) {
@@ -96,18 +72,12 @@ std::vector<std::string> tracing_names(const std::string& option, const std::str
     for (std::string piece : split_commas(text)) {
         for (char& c : piece) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const std::string name = resolve_graph_tracing_synonym(piece);
-        const std::size_t open = name.find('[');
-        const auto minima = DICT_GENERIC_GRAPH_TRACING_MINIMA().find(name.substr(0, open));
-        if (open != std::string::npos && name.back() == ']' && minima != DICT_GENERIC_GRAPH_TRACING_MINIMA().end()) {
-            const std::vector<std::string> numbers = split_at(name.substr(open + 1, name.size() - open - 2), '-');
-            if (numbers.empty() || !std::all_of(numbers.begin(), numbers.end(), is_decimal_integer)) {
-                throw OptionError("Did not recognize tracing instruction '" + piece + "'.");
-            }
-            bool within = numbers.size() == minima->second.size();
-            for (std::size_t k = 0; within && k < numbers.size(); ++k) {
-                within = numbers[k].size() < 5 && std::stoi(numbers[k]) >= minima->second[k];
-            }
-            if (!within) throw OptionError(generic_limits_text(minima->first, minima->second));
+        const GenericGraphNameCheck generic = check_generic_graph_name(name);
+        if (generic.status == GenericGraphNameCheck::Status::out_of_limits) {
+            throw OptionError(generic_graph_requirement_text(generic.base));
+        }
+        if (generic.status == GenericGraphNameCheck::Status::unrecognised && !generic.base.empty()) {
+            throw OptionError("Did not recognize tracing instruction '" + piece + "'.");
         }
         if (getter.get_target_dict(name).strategy.empty()) {
             throw OptionError("Did not recognize tracing instruction '" + piece + "'.");
@@ -137,6 +107,9 @@ void read_settings_file(const std::string& path, RunSettings& settings) {
         const std::string key = line.substr(1, separator - 2);
         try {
             set_setting(settings, key, settings_value(line.substr(separator + 1)));
+            if (!setting_obeys_entry_rules(settings, key)) {
+                throw OptionError(literal_text(get_setting(settings, key)) + " is not a valid entry for '" + key + "'");
+            }
         } catch (const std::exception& error) {
             throw OptionError(where + " cannot be applied: " + error.what());
         }
@@ -222,13 +195,13 @@ bool apply_settings_option(const std::vector<std::string>& args, std::size_t& i,
         s.n_ligands = integer_of(option, value_of(args, i));
         if (s.n_ligands < 1) throw OptionError("The option --n-ligands needs at least 1 ligand.");
     } else if (option == "--spheres") {
-        std::vector<int> spheres;
-        for (const std::string& piece : split_commas(value_of(args, i))) {
-            const int sphere = integer_of(option, piece);
-            if (sphere < 1) throw OptionError("Coordination spheres are counted from 1, not '" + piece + "'.");
-            spheres.push_back(sphere);
+        const std::string& text = value_of(args, i);
+        const EntryReading reading = process_input_string("coordination_spheres", text);
+        if (!reading.has_value() || reading.value.size() == 0) {
+            throw OptionError("The option --spheres needs whole numbers of at least 1, not '" + text + "'.");
         }
-        if (spheres.empty()) throw OptionError("The option --spheres needs at least one sphere.");
+        std::vector<int> spheres;
+        for (const Value& sphere : reading.value.sequence_items()) spheres.push_back(static_cast<int>(sphere.as_int()));
         s.coordination_spheres = spheres;
     } else if (option == "--no-central") {
         s.fit_central_atoms = false;

@@ -1,9 +1,15 @@
 #include "cli/cli_app.hpp"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/command_inspect.hpp"
 #include "cli/command_analyse.hpp"
+#include "cli/command_batch.hpp"
+#include "cli/command_merge.hpp"
+#include "cli/batch_worker_pool.hpp"
 #include "cli/command_models.hpp"
 #include "cli/command_relations.hpp"
 #include "cli/command_shape.hpp"
@@ -21,6 +27,12 @@ constexpr const char* USAGE =
     "  analyse [OPTIONS] FILE...   fit every matching model to every coordination\n"
     "                   environment of the files and write the output files into\n"
     "                   morphalyst_output/ beside them (--help for the options)\n"
+    "  batch [OPTIONS] (FILE | DIR | @LIST)...\n"
+    "                   analyse a whole database, every file its own run, on all cores;\n"
+    "                   one JSON line per file as it is done; resumable, shardable\n"
+    "  merge SHARD.jsonl... --output-dir DIR\n"
+    "                   join the results of batch shards into one file, the two tables\n"
+    "                   and the run report\n"
     "  shape [--center LABEL] FILE.xyz...   fit every matching model to each file's\n"
     "                   set of points\n"
     "  inspect FILE... [--json]\n"
@@ -49,6 +61,11 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (args[0] == "inspect") return run_inspect({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "analyse") return run_analyse_command({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "batch") {
+        const bool err_is_terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+        return run_batch_command({args.begin() + 1, args.end()}, out, err, err_is_terminal);
+    }
+    if (args[0] == "merge") return run_merge_command({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "shape") return run_shape_command({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "models") return run_models_command({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "relations") return run_relations_command({args.begin() + 1, args.end()}, out, err);
@@ -58,7 +75,15 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 int run_cli(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return run_cli(args, std::cout, std::cerr);
+    const int status = run_cli(args, std::cout, std::cerr);
+    // A batch may leave threads of files given up after their time limit; ending the
+    // process normally would destroy the tables they still read.
+    if (has_stray_workers()) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace morphalyst::cli

@@ -8,6 +8,7 @@
 #include "cli/analysis_options.hpp"
 #include "cli/fit_listing.hpp"
 #include "cli/json_writer.hpp"
+#include "cli/run_json.hpp"
 #include "core/output/output_folder.hpp"
 #include "core/run/library_run_objects.hpp"
 #include "core/run/main_process.hpp"
@@ -82,13 +83,22 @@ AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings set
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         err << "[" << i + 1 << "/" << paths.size() << "] " << path << "\n";
-        FileRun& run = analysis.files.emplace_back();
-        run.filename = path;
         try {
             const std::string name =
                 path.starts_with(settings.input_dir) ? path.substr(settings.input_dir.size()) : path;
-            inputs.push_back({i, name, InputFileParser(name, path).get_file_data()});
+            // A file with several structures (CIF data blocks) gives one run entry per structure.
+            const InputFileParser parser(name, path);
+            for (const StructureFileEntry& structure : parser.structures) {
+                FileRun& run = analysis.files.emplace_back();
+                run.filename = parser.structures.size() > 1 ? path + ":" + structure.block : path;
+                for (const std::string& warning : structure.data.warnings) {
+                    err << "morphalyst-cli: warning: " << run.filename << ": " << warning << "\n";
+                }
+                inputs.push_back({analysis.files.size() - 1, structure.name, structure.data});
+            }
         } catch (const std::exception& error) {
+            FileRun& run = analysis.files.emplace_back();
+            run.filename = path;
             run.error = error.what();
         }
     }
@@ -121,34 +131,6 @@ AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings set
         }
     }
     return analysis;
-}
-
-Json counts_json(const MainProcess* process) {
-    const MainProcess& p = process != nullptr ? *process : ZERO_PROCESS();
-    Json counts = Json::object();
-    counts.add("n_structures", p.n_structures);
-    counts.add("n_arrangements", p.n_arrangements);
-    counts.add("n_models", p.n_models);
-    counts.add("n_unique_models", p.n_unique_models);
-    counts.add("n_fit_attempts", p.n_fit_attempts);
-    counts.add("n_auxiliary_fits", p.n_auxiliary_fits);
-    counts.add("n_discarded_fits", p.n_discarded_fits);
-    counts.add("n_skipped_fits", p.n_skipped_fits);
-    counts.add("n_refined_fits", p.n_refined_fits);
-    counts.add("n_warnings", p.n_warnings);
-    return counts;
-}
-
-Json warnings_json(const MainProcess* process) {
-    Json warnings = Json::object();
-    for (const WarningRegistryEntry& entry : WARNING_REGISTRY) {
-        Json details = Json::array();
-        if (process != nullptr) {
-            for (const std::string& detail : process->dict_warnings.details(entry.key)) details.push_back(detail);
-        }
-        warnings.add(std::string(entry.name), std::move(details));
-    }
-    return warnings;
 }
 
 // Writes the output files of the run into its output folder; returns false when the folder
@@ -230,15 +212,7 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
     if (as_json) {
         Json document = Json::object();
         Json file_list = Json::array();
-        for (const FileRun& run : analysis.files) {
-            Json file = Json::object();
-            file.add("filename", run.filename);
-            file.add("error", run.error ? Json(*run.error) : Json());
-            Json arrangements = Json::array();
-            for (const AtomArrangement* arrangement : run.arrangements()) arrangements.push_back(arrangement_json(*arrangement));
-            file.add("arrangements", std::move(arrangements));
-            file_list.push_back(std::move(file));
-        }
+        for (const FileRun& run : analysis.files) file_list.push_back(file_json(run.filename, run.error, run.arrangements()));
         document.add("files", std::move(file_list));
         document.add("counts", counts_json(analysis.process.get()));
         document.add("warnings", warnings_json(analysis.process.get()));

@@ -1,5 +1,6 @@
 #include "cli/json_writer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -87,8 +88,30 @@ std::string json_quoted(std::string_view text) {
     return out + "\"";
 }
 
+std::optional<std::int64_t> Json::as_integer() const {
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&data_)) return *i;
+    return std::nullopt;
+}
+
+std::optional<double> Json::as_number() const {
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
+    if (const double* x = std::get_if<double>(&data_)) return *x;
+    return std::nullopt;
+}
+
+const Json* Json::find(std::string_view key) const {
+    const Object* members = as_object();
+    if (members == nullptr) return nullptr;
+    for (const auto& [name, value] : *members) {
+        if (name == key) return &value;
+    }
+    return nullptr;
+}
+
+// A negative indent writes everything on one line without spaces.
 void Json::write(std::string& out, int indent, int depth) const {
     const auto newline = [&](int level) {
+        if (indent < 0) return;
         out += '\n';
         out.append(static_cast<std::size_t>(indent * level), ' ');
     };
@@ -107,7 +130,7 @@ void Json::write(std::string& out, int indent, int depth) const {
         for (const Json& item : *items) flat = flat && !item.is_container();
         out += '[';
         for (std::size_t k = 0; k < items->size(); ++k) {
-            if (k > 0) out += flat ? ", " : ",";
+            if (k > 0) out += flat && indent >= 0 ? ", " : ",";
             if (!flat) newline(depth + 1);
             (*items)[k].write(out, indent, depth + 1);
         }
@@ -119,7 +142,7 @@ void Json::write(std::string& out, int indent, int depth) const {
             if (k > 0) out += ',';
             newline(depth + 1);
             out += json_quoted((*members)[k].first);
-            out += ": ";
+            out += indent >= 0 ? ": " : ":";
             (*members)[k].second.write(out, indent, depth + 1);
         }
         if (!members->empty()) newline(depth);
@@ -129,7 +152,13 @@ void Json::write(std::string& out, int indent, int depth) const {
 
 std::string Json::text(int indent) const {
     std::string out;
-    write(out, indent, 0);
+    write(out, std::max(indent, 0), 0);
+    return out;
+}
+
+std::string Json::line() const {
+    std::string out;
+    write(out, -1, 0);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // the order in which keys are added; arrays of plain values are written on one line.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,9 +39,24 @@ public:
 
     bool is_container() const { return data_.index() >= 5; }
 
+    // Reading a document back: each returns nullptr (or nothing) for a value of another kind.
+    bool is_null() const { return std::holds_alternative<std::nullptr_t>(data_); }
+    const bool* as_bool() const { return std::get_if<bool>(&data_); }
+    const std::string* as_string() const { return std::get_if<std::string>(&data_); }
+    const Array* as_array() const { return std::get_if<Array>(&data_); }
+    const Object* as_object() const { return std::get_if<Object>(&data_); }
+    // A whole number; a number written with a fraction or exponent is none.
+    std::optional<std::int64_t> as_integer() const;
+    // Any number.
+    std::optional<double> as_number() const;
+    // The first member of that name of an object; nullptr when there is none.
+    const Json* find(std::string_view key) const;
+
     // The document as text, indented by `indent` spaces per level; ends without a newline.
     // A non-finite number is written as null, since JSON has no spelling for it.
     std::string text(int indent = 2) const;
+    // The document on one line, without spaces: one line of a JSON Lines file.
+    std::string line() const;
 
 private:
     void write(std::string& out, int indent, int depth) const;

@@ -15,20 +15,25 @@ ModelTables build_builtin_tables() {
     std::set<std::string> indexed;
     for (const auto& [count, names] : tables.dict_model_names_by_cn) indexed.insert(names.begin(), names.end());
 
-    const std::vector<std::vector<ModelEntry>> parts = {
-        sections::family_models(),      sections::modulated_ring_models(), sections::fixed_models(),
-        sections::rigid_solid_models(), sections::rigid_skeleton_models(), sections::point_group_variant_models(),
-        sections::bundle_models()};
-    for (const auto& part : parts) {
-        for (const ModelEntry& entry : part) {
+    // Each section's entries are moved into the tables: copying them would double the
+    // start-up cost of every process.
+    const auto add_section = [&](std::vector<ModelEntry> part) {
+        for (ModelEntry& entry : part) {
             if (!indexed.contains(entry.name))
                 throw std::logic_error("model '" + entry.name + "' is not in the vertex-count index.");
             if (tables.dict_model_blueprints.contains(entry.name))
                 throw std::logic_error("model '" + entry.name + "' is defined twice.");
-            tables.dict_model_blueprints.emplace(entry.name, entry.belts);
-            tables.dict_model_bits_n_bobs.emplace(entry.name, entry.info);
+            tables.dict_model_blueprints.emplace(entry.name, std::move(entry.belts));
+            tables.dict_model_bits_n_bobs.emplace(entry.name, std::move(entry.info));
         }
-    }
+    };
+    add_section(sections::family_models());
+    add_section(sections::modulated_ring_models());
+    add_section(sections::fixed_models());
+    add_section(sections::rigid_solid_models());
+    add_section(sections::rigid_skeleton_models());
+    add_section(sections::point_group_variant_models());
+    add_section(sections::bundle_models());
     tables.dict_model_relations = sections::builtin_model_relations();
     tables.dict_model_synonyms = sections::builtin_model_synonyms();
     tables.dict_model_comments = sections::builtin_model_comments();

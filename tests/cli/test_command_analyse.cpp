@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <utility>
 #include <string>
 
 #include "cli/cli_app.hpp"
@@ -66,6 +68,34 @@ TEST(CommandAnalyse, CaesiumChlorideCubeAndUnreadableFiles) {
     std::ostringstream bad_out, bad_err;
     EXPECT_EQ(run_cli({"analyse", "--no-output", "--d-max", "far", data("NaCl_rocksalt.cif")}, bad_out, bad_err), 2);
     EXPECT_NE(bad_err.str().find("--d-max needs a number"), std::string::npos);
+}
+
+// Numeric options and settings files follow the rules of the window's entries.
+TEST(CommandAnalyse, OptionsAndSettingsFilesReadLikeTheWindowsEntries) {
+    std::ostringstream out, err;
+    EXPECT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "distance", "--d-max", "37/10", "--spheres", "(1)",
+                       data("CsCl_ideal_P1.cif")},
+                      out, err),
+              0)
+        << err.str();
+    EXPECT_NEAR(listed_delta(out.str(), "Cs1_Cl8Cs", "cube[platonic]"), 0.0, 1e-3);
+
+    const std::string settings = testing::TempDir() + "spheres_settings.cfg";
+    const std::pair<const char*, const char*> cases[] = {
+        {"'coordination_spheres';(0,)\n", "(0,) is not a valid entry for 'coordination_spheres'"},
+        {"'raw_custom_axis';(1.0, 2.0)\n", "expected a sequence of three numbers"},
+        {"'n_ligands';1.5\n", "cannot be applied"},
+    };
+    for (const auto& [line, message] : cases) {
+        std::ofstream(settings) << line;
+        std::ostringstream bad_out, bad_err;
+        EXPECT_EQ(run_cli({"analyse", "--no-output", "--settings", settings, data("NaCl_rocksalt.cif")}, bad_out, bad_err), 2)
+            << line;
+        EXPECT_NE(bad_err.str().find(message), std::string::npos) << bad_err.str();
+    }
+    std::ostringstream spheres_out, spheres_err;
+    EXPECT_EQ(run_cli({"analyse", "--no-output", "--spheres", "0", data("NaCl_rocksalt.cif")}, spheres_out, spheres_err), 2);
+    EXPECT_NE(spheres_err.str().find("--spheres needs whole numbers of at least 1"), std::string::npos);
 }
 
 TEST(CommandShape, ElongatedOctahedronFitsAChildBetterThanTheOctahedron) {

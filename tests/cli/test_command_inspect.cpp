@@ -35,7 +35,7 @@ TEST(CommandInspect, TextReport) {
     const InspectRun run = inspect({DATA + "NaCl_rocksalt.cif"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "Cell: a = 5.62 Å, b = 5.62 Å, c = 5.62 Å, alpha = 90°")) << run.out;
-    EXPECT_TRUE(contains(run.out, "Symmetry operators: 192\n    x,y,z\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "Symmetry operators: 192 (from the operator loop)\n    x,y,z\n")) << run.out;
     EXPECT_TRUE(contains(run.out, "Racemic: yes")) << run.out;
     EXPECT_TRUE(contains(run.out, "Asymmetric unit: 2 atoms\n    Na1  Na  (0, 0, 0)\n    Cl1  Cl  (0.5, 0.5, 0.5)"))
         << run.out;
@@ -57,8 +57,27 @@ TEST(CommandInspect, JsonKeepsGoingAfterAFailingFile) {
     // The failing file has its message and null for everything else; the message's quotes are escaped.
     EXPECT_TRUE(contains(run.out, "\"error\": \"Found invalid symmetry instructions at line 10 in input file " + bad +
                                       "! Expected symmetry instructions of format 'x+y+2/3,y+1/3,z+5/6'. Got the "
-                                      "following line: 'x+1/8, y, z'\",\n      \"cell\": null"))
+                                      "following line: 'x+1/2, y, w+1/2'\",\n      \"cell\": null"))
         << run.out;
+}
+
+// Where each structure's operators came from, one entry per data block with atoms, and
+// what the reader derived or left out.
+TEST(CommandInspect, OperatorSourcesBlocksAndWarnings) {
+    const InspectRun run = inspect({DATA + "reader/hall_only.cif", DATA + "reader/two_blocks.cif",
+                                    DATA + "reader/no_type_symbol.cif", "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "\"operator_source\": \"hall\"")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\"filename\": \"" + DATA + "reader/two_blocks.cif:NaCl\"")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\"filename\": \"" + DATA + "reader/two_blocks.cif:CsCl\"")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\"operator_source\": \"hm\"")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\"warnings\": [\"elements derived from the atom labels, for want of type symbols: "
+                                  "CA1 (Ca), Ti (Ti), O1a (O)\"]")) << run.out;
+    const InspectRun text = inspect({DATA + "reader/number_only.cif", DATA + "reader/unknown_coordinates.cif"});
+    EXPECT_TRUE(contains(text.out, "Symmetry operators: 192 (from the space-group number)\n")) << text.out;
+    EXPECT_TRUE(contains(text.err, "morphalyst-cli: warning: " + DATA +
+                                       "reader/unknown_coordinates.cif: atom H1 has unknown coordinates and was left out\n"))
+        << text.err;
 }
 
 TEST(CommandInspect, TextErrorsGoToTheErrorStream) {

@@ -68,10 +68,12 @@ private:
     std::vector<Natural> views_;
 };
 
-// Built during static initialisation: the arithmetic reads it without a guard.
-const PowerTable POWER_TABLE;
-
-inline const PowerTable& powers_of_ten() { return POWER_TABLE; }
+// Built on first use (thread-safe), so that a process that needs no exact arithmetic never
+// pays for it: the table touches some 300 KB.
+const PowerTable& powers_of_ten() {
+    static const PowerTable table;
+    return table;
+}
 
 // 10^k, from the table when possible; `scratch` holds larger powers.
 Natural power_of_ten(unsigned long k, mpz_class& scratch) {

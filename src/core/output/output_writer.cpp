@@ -14,10 +14,6 @@
 namespace morphalyst {
 namespace {
 
-TableOptions get_table_options(const RunSettings& settings) {
-    return {.metric_is_delta = settings.fit_metric == "delta", .fit_voronoi = settings.fit_voronoi};
-}
-
 double get_real_volume(const RunSettings& settings, const ArrangementReportData& arrangement) {
     return settings.fit_voronoi ? arrangement.voronoi_volume : arrangement.real_hull_volume;
 }
@@ -29,6 +25,10 @@ std::vector<FitReportData> get_written_fits(const ArrangementView& arrangement) 
 }
 
 }  // namespace
+
+TableOptions get_table_options(const RunSettings& settings) {
+    return {.metric_is_delta = settings.fit_metric == "delta", .fit_voronoi = settings.fit_voronoi};
+}
 
 int write_output_files(MainProcess& process) {
     const RunSettings& settings = process.dict_process;
@@ -78,7 +78,7 @@ int write_output_files(MainProcess& process) {
     return n_output;
 }
 
-std::string get_table_arrangements_text(const MainProcess& process) {
+std::vector<ArrangementTableRow> get_table_arrangement_rows(const MainProcess& process) {
     const RunSettings& settings = process.dict_process;
     std::vector<ArrangementTableRow> rows;
     for (const auto& structure : process.structures) {
@@ -94,10 +94,14 @@ std::string get_table_arrangements_text(const MainProcess& process) {
                             .excentricity = get_length(arrangement.vec_from_centroid_to_central_atom)});
         }
     }
-    return get_table_arrangements_text(rows, get_table_options(settings));
+    return rows;
 }
 
-std::string get_table_models_text(const MainProcess& process) {
+std::string get_table_arrangements_text(const MainProcess& process) {
+    return get_table_arrangements_text(get_table_arrangement_rows(process), get_table_options(process.dict_process));
+}
+
+std::vector<FitTableRow> get_table_fit_rows(const MainProcess& process) {
     const RunSettings& settings = process.dict_process;
     std::vector<FitTableRow> rows;
     const StructureView* structure = nullptr;
@@ -127,8 +131,12 @@ std::string get_table_models_text(const MainProcess& process) {
             rows.push_back(std::move(row));
         }
     }
-    return get_table_models_text(rows, process.set_all_free_parameters, process.set_all_constrained_parameters,
-                                 get_table_options(settings));
+    return rows;
+}
+
+std::string get_table_models_text(const MainProcess& process) {
+    return get_table_models_text(get_table_fit_rows(process), process.set_all_free_parameters,
+                                 process.set_all_constrained_parameters, get_table_options(process.dict_process));
 }
 
 std::string get_log_text(MainProcess& process) {

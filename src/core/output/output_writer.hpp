@@ -4,6 +4,10 @@
 // output settings ask.
 
 #include <string>
+#include <vector>
+
+#include "core/output/run_tables.hpp"
+#include "core/run/run_settings.hpp"
 
 namespace morphalyst {
 
@@ -13,6 +17,12 @@ class MainProcess;
 // written adds the warning writing_permission_denied to the driver and is skipped.
 // Throws OutputFolderError when the output folder cannot be created; nothing is written then.
 int write_output_files(MainProcess& process);
+
+// The rows of the two tables of a driver as it is now (model volumes as the last rounding
+// out left them), and the options their text follows.
+std::vector<ArrangementTableRow> get_table_arrangement_rows(const MainProcess& process);
+std::vector<FitTableRow> get_table_fit_rows(const MainProcess& process);
+TableOptions get_table_options(const RunSettings& settings);
 
 // The texts of the tables and the run report of a driver as it is now.
 std::string get_table_arrangements_text(const MainProcess& process);

@@ -67,47 +67,69 @@ std::string get_parameter_column_title(const std::string& name) {
     return name + "/Angstrom";
 }
 
-std::string get_table_arrangements_text(const std::vector<ArrangementTableRow>& rows, const TableOptions& options) {
+std::string get_table_arrangements_header(const TableOptions& options) {
     const std::string metric = options.metric_is_delta ? "delta" : "S";
     const std::string volume = options.fit_voronoi ? "voronoi" : "real";
-    std::string text = "filename,composition,n_fitted_vertices," + volume + "_volume/Ang^3," + metric + "(spherical)," +
-                       metric + "(linear)," + metric + "(planar),excentricity_length/pm";
+    return "filename,composition,n_fitted_vertices," + volume + "_volume/Ang^3," + metric + "(spherical)," + metric +
+           "(linear)," + metric + "(planar),excentricity_length/pm";
+}
+
+std::string get_table_arrangements_row(const ArrangementTableRow& row, const TableOptions& options) {
+    std::string line = row.filename + ',' + table_identifier(row.identifier) + ',' +
+                       std::to_string(row.n_fitted_atoms) + ',' + rounded_string(row.volume, 3);
+    for (const double delta : {row.delta_spherical, row.delta_linear, row.delta_planar}) {
+        line += ',' + plain_rounded(metric_value(delta, options.metric_is_delta), 5);
+    }
+    line += ',' + rounded_string(100.0 * row.excentricity, 3);
+    return line;
+}
+
+std::string get_table_arrangements_text(const std::vector<ArrangementTableRow>& rows, const TableOptions& options) {
+    std::string text = get_table_arrangements_header(options);
     for (const ArrangementTableRow& row : rows) {
         text += '\n';
-        text += row.filename + ',' + table_identifier(row.identifier) + ',' + std::to_string(row.n_fitted_atoms) + ',' +
-                rounded_string(row.volume, 3);
-        for (const double delta : {row.delta_spherical, row.delta_linear, row.delta_planar}) {
-            text += ',' + plain_rounded(metric_value(delta, options.metric_is_delta), 5);
-        }
-        text += ',' + rounded_string(100.0 * row.excentricity, 3);
+        text += get_table_arrangements_row(row, options);
     }
     return text;
 }
 
-std::string get_table_models_text(const std::vector<FitTableRow>& rows, const std::set<std::string>& free_parameters,
-                                  const std::set<std::string>& constrained_parameters, const TableOptions& options) {
-    const std::vector<std::string> free_columns = sort_parameter_columns(free_parameters);
-    const std::vector<std::string> constrained_columns = sort_parameter_columns(constrained_parameters);
+FitTableColumns get_fit_table_columns(const std::set<std::string>& free_parameters,
+                                      const std::set<std::string>& constrained_parameters) {
+    return {sort_parameter_columns(free_parameters), sort_parameter_columns(constrained_parameters)};
+}
+
+std::string get_table_models_header(const FitTableColumns& columns, const TableOptions& options) {
     std::string text = "filename,composition,model_name,n_vertices,";
     text += options.metric_is_delta ? "delta" : "CS(h)M";
     text += ",n_variables,real_volume/Ang^3,model_volume/Ang^3,trustworthy?,free_parameters:";
-    for (const std::string& name : free_columns) text += ',' + get_parameter_column_title(name);
+    for (const std::string& name : columns.free) text += ',' + get_parameter_column_title(name);
     text += ",constrained_parameters:";
-    for (const std::string& name : constrained_columns) text += ',' + get_parameter_column_title(name);
-    if (constrained_columns.empty()) text += ',';
+    for (const std::string& name : columns.constrained) text += ',' + get_parameter_column_title(name);
+    if (columns.constrained.empty()) text += ',';
+    return text;
+}
+
+std::string get_table_models_row(const FitTableRow& row, const FitTableColumns& columns, const TableOptions& options) {
+    std::string line = row.filename + ',' + table_identifier(row.identifier) + ',' + row.adjusted_name + ',' +
+                       std::to_string(row.n_fitted_atoms) + ',' +
+                       rounded_string(metric_value(row.delta, options.metric_is_delta), 5) + ',' +
+                       std::to_string(row.n_variables) + ',' + rounded_string(row.real_volume, 3) + ',' +
+                       rounded_string(row.model_volume, 3) + ',' +
+                       (row.delta < 32.0 && !row.has_warnings ? "yes" : "no") + ',';
+    append_parameter_fields(line, columns.free, row.free_parameter_values);
+    line += ',';
+    append_parameter_fields(line, columns.constrained, row.constrained_parameter_values);
+    if (columns.constrained.empty()) line += ',';
+    return line;
+}
+
+std::string get_table_models_text(const std::vector<FitTableRow>& rows, const std::set<std::string>& free_parameters,
+                                  const std::set<std::string>& constrained_parameters, const TableOptions& options) {
+    const FitTableColumns columns = get_fit_table_columns(free_parameters, constrained_parameters);
+    std::string text = get_table_models_header(columns, options);
     for (const FitTableRow& row : rows) {
-        std::string line = row.filename + ',' + table_identifier(row.identifier) + ',' + row.adjusted_name + ',' +
-                           std::to_string(row.n_fitted_atoms) + ',' +
-                           rounded_string(metric_value(row.delta, options.metric_is_delta), 5) + ',' +
-                           std::to_string(row.n_variables) + ',' + rounded_string(row.real_volume, 3) + ',' +
-                           rounded_string(row.model_volume, 3) + ',' +
-                           (row.delta < 32.0 && !row.has_warnings ? "yes" : "no") + ',';
-        append_parameter_fields(line, free_columns, row.free_parameter_values);
-        line += ',';
-        append_parameter_fields(line, constrained_columns, row.constrained_parameter_values);
-        if (constrained_columns.empty()) line += ',';
         text += '\n';
-        text += line;
+        text += get_table_models_row(row, columns, options);
     }
     return text;
 }

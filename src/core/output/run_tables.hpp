@@ -46,6 +46,21 @@ std::vector<std::string> sort_parameter_columns(const std::set<std::string>& nam
 // "/Angstrom" otherwise.
 std::string get_parameter_column_title(const std::string& name);
 
+// The parameter columns of a fit table, in column order.
+struct FitTableColumns {
+    std::vector<std::string> free;
+    std::vector<std::string> constrained;
+};
+FitTableColumns get_fit_table_columns(const std::set<std::string>& free_parameters,
+                                      const std::set<std::string>& constrained_parameters);
+
+// Header and rows one at a time, for tables too large to hold as one text; the table is the
+// header and the rows joined by single line breaks.
+std::string get_table_arrangements_header(const TableOptions& options);
+std::string get_table_arrangements_row(const ArrangementTableRow& row, const TableOptions& options);
+std::string get_table_models_header(const FitTableColumns& columns, const TableOptions& options);
+std::string get_table_models_row(const FitTableRow& row, const FitTableColumns& columns, const TableOptions& options);
+
 std::string get_table_arrangements_text(const std::vector<ArrangementTableRow>& rows, const TableOptions& options);
 std::string get_table_models_text(const std::vector<FitTableRow>& rows, const std::set<std::string>& free_parameters,
                                   const std::set<std::string>& constrained_parameters, const TableOptions& options);

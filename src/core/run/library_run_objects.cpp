@@ -21,6 +21,16 @@ void RunArrangement::fit_all_matching_models() {
     for (const ModelFit* fit : arrangement->model_objects) view_of(fit);
 }
 
+void RunArrangement::discard_fits() {
+    fit_views_.clear();
+    views_by_fit_.clear();
+    arrangement->clear_fits();
+    arrangement->n_fit_attempts = 0;
+    arrangement->n_discarded_fits = 0;
+    arrangement->n_auxiliary_fits = 0;
+    arrangement->n_skipped_fits = 0;
+}
+
 const FitView* RunArrangement::view_of(const ModelFit* fit) const {
     const auto found = views_by_fit_.find(fit);
     if (found != views_by_fit_.end()) return found->second;
@@ -90,7 +100,12 @@ ArrangementContext make_arrangement_context(const RunSettings& settings) {
 
 RunStructure::RunStructure(const RunSettings& settings, const std::string& filename, const InputFileData& data)
     : structure(settings, filename, data.symmetry_matrices, data.cell_parameters, data.atom_data),
-      context(make_arrangement_context(settings)) {}
+      context(make_arrangement_context(settings)) {
+    // What the reader assumed or left out comes first among the structure's warnings.
+    std::vector<Warning> reader_warnings;
+    for (const std::string& text : data.warnings) reader_warnings.push_back({WarningKey::input_file, input_file_detail(filename, text)});
+    structure.warnings.insert(structure.warnings.begin(), reader_warnings.begin(), reader_warnings.end());
+}
 
 void RunStructure::create_coordination_environments() {
     arrangements.clear();

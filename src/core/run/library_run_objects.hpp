@@ -39,6 +39,7 @@ public:
     ArrangementKey key() const override { return arrangement->key(); }
     const std::vector<std::string>& matching_model_names() const override { return arrangement->matching_model_names; }
     void fit_all_matching_models() override;
+    void discard_fits() override;
     int n_fit_attempts() const override { return arrangement->n_fit_attempts; }
     int n_auxiliary_fits() const override { return arrangement->n_auxiliary_fits; }
     int n_discarded_fits() const override { return arrangement->n_discarded_fits; }

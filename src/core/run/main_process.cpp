@@ -44,7 +44,9 @@ void MainProcess::prepare() {
     }
     const ModelTables& tables = dict_process.tables();
     for (const std::string& name : dict_process.set_all_model_names) {
-        auto precursor = std::make_shared<const ModelPrecursor>(get_model_record(tables, name));
+        check_interruption();
+        auto precursor = shared_models_ ? shared_models_->get_precursor(name)
+                                        : std::make_shared<const ModelPrecursor>(get_model_record(tables, name));
         for (const auto& [type, parameters] : precursor->dict_parameters_by_type) {
             set_all_free_parameters.insert(parameters.begin(), parameters.end());
         }
@@ -56,6 +58,10 @@ void MainProcess::prepare() {
 }
 
 void MainProcess::construct_symmetrees() {
+    if (shared_models_) {
+        dict_process.dict_general_symmetree_nodes = shared_models_->symmetree();
+        return;
+    }
     dict_process.dict_general_symmetree_nodes = std::make_shared<const GeneralSymmetree>(
         morphalyst::construct_symmetrees(dict_process.dict_model_names_by_cn, dict_process.tables().dict_model_relations));
 }
@@ -129,37 +135,63 @@ void MainProcess::filter_model_names() {
 
 void MainProcess::create_structures() {
     structures.clear();
+    begin_stage(RunStage::structures, static_cast<int>(dict_process.input_filenames.size()));
     for (const auto& filename : dict_process.input_filenames) {
         const auto data = dict_process.dict_input_file_data.find(filename);
         if (data == dict_process.dict_input_file_data.end()) {
             throw std::out_of_range("no parsed data for the input file '" + filename + "'.");
         }
+        check_interruption();
         structures.push_back(components_.create_structure(dict_process, filename, data->second));
+        step_done();
     }
 }
 
 void MainProcess::create_arrangement_objects() {
+    begin_stage(RunStage::arrangements, static_cast<int>(structures.size()));
     for (const auto& structure : structures) {
         if (dict_process.create_molecules) {
             structure->create_molecules();
         } else {
             structure->create_coordination_environments();
         }
+        step_done();
     }
     count_objects();
 }
 
 void MainProcess::run() {
     if (structures.empty()) prepare();
+    std::vector<ArrangementView*> to_fit;
     for (const auto& structure : structures) {
         for (ArrangementView* arrangement : structure->arrangement_objects()) {
-            if (dict_process.set_ignored_arrangements.contains(arrangement->key())) continue;
-            arrangement->fit_all_matching_models();
+            if (!dict_process.set_ignored_arrangements.contains(arrangement->key())) to_fit.push_back(arrangement);
         }
+    }
+    begin_stage(RunStage::fits, static_cast<int>(to_fit.size()));
+    for (ArrangementView* arrangement : to_fit) {
+        check_interruption();
+        arrangement->fit_all_matching_models();
+        step_done();
     }
     count_objects();
     create_object_list();
-    if (dict_process.automatic_output) write_output_files();
+    if (dict_process.automatic_output) {
+        begin_stage(RunStage::output, 0);
+        write_output_files();
+    }
+}
+
+void MainProcess::discard_results() {
+    for (const auto& structure : structures) {
+        for (ArrangementView* arrangement : structure->arrangement_objects()) arrangement->discard_fits();
+    }
+    warnings.clear();
+    set_output_filenames.clear();
+    all_objects.clear();
+    dict_warnings = WarningsRegistry{};
+    n_output = n_warnings = 0;
+    count_objects();
 }
 
 void MainProcess::count_objects() {

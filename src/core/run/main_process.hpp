@@ -2,6 +2,7 @@
 // The run driver: turns one run settings record into structures, arrangements and fits,
 // counts them, lays out the list of objects the window shows and compiles the warnings.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "core/run/run_components.hpp"
+#include "core/run/run_progress.hpp"
 #include "core/run/run_objects.hpp"
 #include "core/run/run_settings.hpp"
+#include "core/run/shared_run_models.hpp"
 #include "core/run/warnings.hpp"
 
 namespace morphalyst {
@@ -26,6 +29,14 @@ public:
     MainProcess(const MainProcess&) = delete;
     MainProcess& operator=(const MainProcess&) = delete;
 
+    // Takes the relation tree and the precursors from `models` instead of building its own;
+    // they must come from settings with the same model tables and vertex-count index.
+    void use_shared_models(std::shared_ptr<const SharedRunModels> models) { shared_models_ = std::move(models); }
+    // Called before each structure is built, each model precursor is made and each
+    // arrangement is fitted; a check that throws stops the work there (a time limit, a
+    // Cancel button).
+    void set_interruption_check(std::function<void()> check) { interruption_check_ = std::move(check); }
+
     // Builds everything up to the precursors; no fitting.
     void prepare();
     // Prepares when no structure exists yet, fits, counts, lays out all_objects and writes
@@ -40,6 +51,16 @@ public:
     void create_object_list();
     void compile_warnings();
     void write_output_files();
+
+    // Back to the state right after prepare(): the arrangements lose their fits and fit
+    // counters, the driver its counts, object list, written file names and output warnings,
+    // so that run() fits the prepared structures anew with the results of a fresh run.
+    void discard_results();
+
+    // Reports structures built and arrangements fitted to the progress object; nullptr (the
+    // default) reports nothing. The object must outlive every prepare() and run() called
+    // while it is set.
+    void set_progress(RunProgress* progress) { progress_ = progress; }
 
     RunSettings dict_process;
 
@@ -71,7 +92,21 @@ public:
     const GeneralSymmetree* dict_general_symmetree_nodes() const { return dict_process.dict_general_symmetree_nodes.get(); }
 
 private:
+    void begin_stage(RunStage stage, int total) const {
+        if (progress_ != nullptr) progress_->begin_stage(stage, total);
+    }
+    void step_done() const {
+        if (progress_ != nullptr) progress_->step_done();
+    }
+
     const RunComponents& components_;
+    RunProgress* progress_ = nullptr;
+    std::shared_ptr<const SharedRunModels> shared_models_;
+    std::function<void()> interruption_check_;
+
+    void check_interruption() const {
+        if (interruption_check_) interruption_check_();
+    }
 };
 
 // A driver made from the default settings and never prepared: the window's driver before

@@ -31,6 +31,9 @@ public:
     virtual ArrangementKey key() const = 0;
     virtual const std::vector<std::string>& matching_model_names() const = 0;
     virtual void fit_all_matching_models() = 0;
+    // Drops every fit and resets the fit counters, so that the arrangement can be fitted
+    // anew as if just built. Arrangements that keep no fits have nothing to drop.
+    virtual void discard_fits() {}
     // Counters covering all fits made since the arrangement was built.
     virtual int n_fit_attempts() const = 0;
     virtual int n_auxiliary_fits() const = 0;

@@ -56,6 +56,10 @@ const std::array<WarningRegistryEntry, N_WARNING_KEYS> WARNING_REGISTRY{{
      "Slow convergence encountered when fitting this model. This is to be expected if a range of orientations is "
      "very close to optimal, e.g. when fitting a trapezoid model to a tetrahedron (delta value should be "
      "approximately correct, model shape and orientation may not be)."},
+    {WarningKey::input_file, "input_file",
+     "Some input files lack data the analysis needs, or leave a choice open (elements derived from atom labels, "
+     "atoms without coordinates or dummy sites left out, an assumed origin choice)",
+     ""},
 }};
 
 const WarningRegistryEntry& get_registry_entry(WarningKey key) { return WARNING_REGISTRY[static_cast<std::size_t>(key)]; }
@@ -125,6 +129,10 @@ std::string slow_convergence_detail(std::string_view filename, std::string_view 
     return file_and_composition(filename, identifier) + " | coordinates : " + rounded_vec_string(centroid) +
            " | model: " + std::string(model_name) + " | cycle: " + std::to_string(cycle_counter + 1) +
            " | delta: " + rounded_string(delta, 3);
+}
+
+std::string input_file_detail(std::string_view filename, std::string_view reader_text) {
+    return "    filename: " + std::string(filename) + " | " + std::string(reader_text);
 }
 
 }  // namespace morphalyst

@@ -25,9 +25,10 @@ enum class WarningKey {
     worse_than_parent,
     fit_deteriorated,
     slow_convergence,
+    input_file,
 };
 
-inline constexpr std::size_t N_WARNING_KEYS = 10;
+inline constexpr std::size_t N_WARNING_KEYS = 11;
 
 struct Warning {
     WarningKey key;
@@ -81,5 +82,7 @@ std::string fit_deteriorated_detail(std::string_view filename, std::string_view 
                                     double current_delta);
 std::string slow_convergence_detail(std::string_view filename, std::string_view identifier, const Vec3& centroid,
                                     std::string_view model_name, int cycle_counter, double delta);
+// What the structure file reader assumed or left out for one structure.
+std::string input_file_detail(std::string_view filename, std::string_view reader_text);
 
 }  // namespace morphalyst

@@ -29,12 +29,26 @@ std::string read_whole_file(const std::string& filepath) {
     }
     std::ifstream stream;
     if (std::filesystem::is_regular_file(path, error)) stream.open(path, std::ios::binary);
-    std::ostringstream buffer;
-    if (stream) buffer << stream.rdbuf();
+    // Read in one piece into a string of the file's size; a file that grows meanwhile is
+    // read to its end all the same.
+    std::string text;
+    if (stream) {
+        const auto size = std::filesystem::file_size(path, error);
+        if (!error) text.resize(static_cast<std::size_t>(size));
+        stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(stream.gcount()));
+        if (stream) {
+            std::ostringstream rest;
+            rest << stream.rdbuf();
+            text += std::move(rest).str();
+        }
+        // Reaching the end early (a file that shrank) is no read error.
+        if (!stream.bad()) stream.clear();
+    }
     if (!stream.is_open() || !stream || stream.bad()) {
         throw InputFileError("The input file '" + filepath + "' could not be read. Is it a readable file?");
     }
-    return std::move(buffer).str();
+    return text;
 }
 
 }  // namespace
@@ -52,15 +66,39 @@ InputFileParser::InputFileParser(std::string filename_, std::string filepath_)
         throw InputFileError("The input file '" + filename +
                              "' has an unsupported file ending. Morphalyst reads .cif and .xyz files.");
     }
-    const std::string text = read_whole_file(filepath);
+    std::string text = read_whole_file(filepath);
     if (ending == ".cif") {
-        InputFileData data = read_cif_text(text, filename);
-        symmetry_matrices = std::move(data.symmetry_matrices);
-        cell_parameters = data.cell_parameters;
-        atom_data = std::move(data.atom_data);
+        structures = read_cif_text(std::move(text), filename);
     } else {
-        atom_data = read_xyz_text(text, filename);
+        StructureFileEntry& entry = structures.emplace_back();
+        entry.name = filename;
+        entry.data.atom_data = read_xyz_text(text, filename);
     }
+    const InputFileData& first = structures.front().data;
+    symmetry_matrices = first.symmetry_matrices;
+    cell_parameters = first.cell_parameters;
+    atom_data = first.atom_data;
+}
+
+StructureNameParts split_structure_name(std::string_view name) {
+    // "A.cif:B" names block B of A.cif; the block name may hold colons, the file name ends in .cif.
+    for (std::size_t colon = name.find(':'); colon != std::string_view::npos; colon = name.find(':', colon + 1)) {
+        if (get_structure_file_ending(std::string(name.substr(0, colon))) == ".cif") {
+            return {std::string(name.substr(0, colon)), std::string(name.substr(colon + 1))};
+        }
+    }
+    return {std::string(name), ""};
+}
+
+InputFileData read_named_structure(const std::string& name, const std::string& folder) {
+    const StructureNameParts parts = split_structure_name(name);
+    const InputFileParser parser(parts.file, folder + parts.file);
+    if (parts.block.empty()) return parser.structures.front().data;
+    for (const StructureFileEntry& structure : parser.structures) {
+        if (structure.block == parts.block) return structure.data;
+    }
+    throw InputFileError("The input file '" + parts.file + "' holds no data block '" + parts.block +
+                         "' with atoms.");
 }
 
 }  // namespace morphalyst

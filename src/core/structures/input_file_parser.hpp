@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/structures/raw_atom_record.hpp"
@@ -25,14 +26,29 @@ public:
 
     std::string filename;
     std::string filepath;
+    // Every structure of the file, in file order: one per CIF data block with atoms (named
+    // "FILE:BLOCK" when there are several), one for an XYZ file. Callers that take whole
+    // files read these; the fields below are those of the first structure.
+    std::vector<StructureFileEntry> structures;
     std::vector<SymmetryMatrix> symmetry_matrices;
     CellParameters cell_parameters = BASIC_CELL_PARAMETERS;
     std::vector<RawAtomRecord> atom_data;
 
-    InputFileData get_file_data() const { return {symmetry_matrices, cell_parameters, atom_data}; }
+    InputFileData get_file_data() const { return structures.front().data; }
 };
 
 // The format a file name asks for: ".cif" or ".xyz" (lower case), or "" for anything else.
 std::string get_structure_file_ending(const std::string& filename);
+
+// A structure name split into its file and its CIF data block ("" for a whole file).
+struct StructureNameParts {
+    std::string file;
+    std::string block;
+};
+StructureNameParts split_structure_name(std::string_view name);
+
+// The structure a run name stands for, read from `folder` + its file: a whole file, or
+// "A.cif:B", data block B of A.cif. Throws InputFileError when the file or block cannot be used.
+InputFileData read_named_structure(const std::string& name, const std::string& folder);
 
 }  // namespace morphalyst

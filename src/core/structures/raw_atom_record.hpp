@@ -22,11 +22,23 @@ struct RawAtomRecord {
     bool operator==(const RawAtomRecord&) const = default;
 };
 
-// The parsed contents of one input file (symmetry matrices, cell parameters, atom data).
+// The parsed contents of one structure of an input file (symmetry matrices, cell
+// parameters, atom data), where its operators came from, and what the reader had to assume
+// or leave out (warning details for the run).
 struct InputFileData {
     std::vector<SymmetryMatrix> symmetry_matrices;   // empty for .xyz
     CellParameters cell_parameters = BASIC_CELL_PARAMETERS;
     std::vector<RawAtomRecord> atom_data;
+    std::string operator_source{};                   // "loop", "hall", "hm", "number"; "" for .xyz
+    std::vector<std::string> warnings{};
+};
+
+// One structure of a file: a CIF data block with atoms, or a whole XYZ file. `name` is the
+// file name, or "FILE:BLOCK" when the file holds several structures.
+struct StructureFileEntry {
+    std::string name;
+    std::string block;  // the CIF data block name; empty for .xyz
+    InputFileData data;
 };
 
 }  // namespace morphalyst

@@ -308,9 +308,11 @@ void Structure::trim_atoms() {
 
 void Structure::fill_structure_record() {
     dict_structure.filename = filename;
-    dict_structure.file_ending = get_structure_file_ending(filename);
-    dict_structure.abbreviated_filename =
-        filename.substr(0, filename.size() - dict_structure.file_ending.size());
+    // One data block of a file with several: "A.cif:B" has the ending .cif and the name A:B.
+    const StructureNameParts parts = split_structure_name(filename);
+    dict_structure.file_ending = get_structure_file_ending(parts.file);
+    dict_structure.abbreviated_filename = parts.file.substr(0, parts.file.size() - dict_structure.file_ending.size());
+    if (!parts.block.empty()) dict_structure.abbreviated_filename += ":" + parts.block;
     dict_structure.is_racemic = space_group_is_racemic;
     dict_structure.custom_axis = ZERO_VEC;
     if (dict_process.has_custom_axis) {

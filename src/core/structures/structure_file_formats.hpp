@@ -10,7 +10,8 @@
 
 namespace morphalyst {
 
-InputFileData read_cif_text(std::string_view text, const std::string& filename);
+// Every data block with an atom table is one structure; blocks without atoms are passed over.
+std::vector<StructureFileEntry> read_cif_text(std::string text, const std::string& filename);
 std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::string& filename);
 
 }  // namespace morphalyst

@@ -1,6 +1,9 @@
-// XYZ files: an atom count, a comment line, then one atom per line (name x y z, Å).
+// XYZ files: an atom count, a comment line, then one atom per line (name x y z, Å). The
+// count must match the atom lines, so a truncated file or one holding several molecules is
+// named as such; blank lines after the last atom (an editor's trailing newline) are ignored.
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -10,10 +13,41 @@
 #include "core/structures/text_lines.hpp"
 
 namespace morphalyst {
+namespace {
+
+std::optional<std::size_t> read_atom_count(std::string_view line) {
+    std::vector<std::string_view> fields;
+    split_fields(line, fields);
+    if (fields.empty()) return std::nullopt;
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), count);
+    if (error != std::errc() || end != fields[0].data() + fields[0].size()) return std::nullopt;
+    return count;
+}
+
+}  // namespace
 
 std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::string& filename) {
-    const std::vector<std::string_view> lines = split_lines(text);
+    std::vector<std::string_view> lines = split_lines(text);
+    while (lines.size() > 2 && trim(lines.back()).empty()) lines.pop_back();
+    const std::optional<std::size_t> count = lines.empty() ? std::nullopt : read_atom_count(lines.front());
+    if (!count) {
+        throw InputFileError("Found no atom count in input file " + filename + "! Expected the number of atoms on "
+                             "the first line, then a comment line and one line per atom with its name and three "
+                             "Cartesian coordinates. Got the following first line: " +
+                             std::string(lines.empty() ? std::string_view() : trim(lines.front())));
+    }
+    const std::size_t n_atom_lines = lines.size() > 2 ? lines.size() - 2 : 0;
+    if (n_atom_lines != *count) {
+        const std::string announced = "The input file '" + filename + "' announces " + std::to_string(*count) +
+                                      " atoms on its first line but holds " + std::to_string(n_atom_lines) +
+                                      " atom lines after its comment line. ";
+        throw InputFileError(announced + (n_atom_lines < *count
+                                              ? "Is the file truncated?"
+                                              : "Does it hold more than one molecule, or lines that are no atoms?"));
+    }
     std::vector<RawAtomRecord> atoms;
+    atoms.reserve(n_atom_lines);
     std::vector<std::string_view> fields;
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const std::string_view line = trim(lines[i]);

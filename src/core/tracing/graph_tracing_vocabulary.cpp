@@ -1,5 +1,7 @@
 #include "core/tracing/graph_tracing_vocabulary.hpp"
 
+#include <algorithm>
+
 namespace morphalyst {
 
 const OrderedMap<std::string, std::vector<int>>& DICT_GENERIC_GRAPH_TRACING_MINIMA() {
@@ -77,6 +79,50 @@ std::string resolve_graph_tracing_synonym(std::string_view name) {
         target = *next;
     }
     return target;
+}
+
+GenericGraphNameCheck check_generic_graph_name(std::string_view name) {
+    GenericGraphNameCheck check;
+    if (name.empty() || name.back() != ']') return check;
+    const std::string_view inside = name.substr(0, name.size() - 1);
+    const std::size_t open = inside.find('[');
+    if (open == std::string_view::npos) return check;
+    const std::vector<int>* minima = DICT_GENERIC_GRAPH_TRACING_MINIMA().find_value(std::string(inside.substr(0, open)));
+    if (minima == nullptr) return check;
+    check.base = std::string(inside.substr(0, open));
+    if (inside.find('[', open + 1) != std::string_view::npos) return check;
+    std::vector<std::string_view> numbers;
+    for (std::string_view rest = inside.substr(open + 1);;) {
+        const std::size_t dash = rest.find('-');
+        numbers.push_back(rest.substr(0, dash));
+        if (dash == std::string_view::npos) break;
+        rest.remove_prefix(dash + 1);
+    }
+    const bool all_integers = std::all_of(numbers.begin(), numbers.end(), [](std::string_view number) {
+        return !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    });
+    if (!all_integers) return check;
+    bool within = numbers.size() == minima->size();
+    // Numbers of five digits or more are far beyond any graph that can be traced.
+    for (std::size_t k = 0; within && k < numbers.size(); ++k) {
+        within = numbers[k].size() < 5 && std::stoi(std::string(numbers[k])) >= (*minima)[k];
+    }
+    check.status = within ? GenericGraphNameCheck::Status::valid : GenericGraphNameCheck::Status::out_of_limits;
+    return check;
+}
+
+std::string generic_graph_requirement_text(const std::string& base) {
+    const std::vector<int>* minima = DICT_GENERIC_GRAPH_TRACING_MINIMA().find_value(base);
+    if (minima == nullptr || minima->empty()) return "Did not recognize tracing instruction '" + base + "'.";
+    if (minima->size() == 1) {
+        return "Generic tracing instructions of type '" + base + "' require one integer >= " +
+               std::to_string((*minima)[0]) + " in square brackets.";
+    }
+    return "Generic tracing instructions of type '" + base +
+           "' require two integers in square brackets separated by '-'. The first integer >= " +
+           std::to_string((*minima)[0]) +
+           " equals the degree of rotational symmetry of the traced graph, while the second integer >= " +
+           std::to_string((*minima)[1]) + " gives the size of the outer rings.";
 }
 
 std::vector<std::string> get_graph_tracing_keywords(const GraphInstructionMap& instructions) {

@@ -1,4 +1,5 @@
 #include "core/structures/input_file_parser.hpp"
+#include "core/structures/structure_file_formats.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +36,31 @@ TEST(InputFileParser, EveryMessageWordForWord) {
         std::string message;
     };
     const std::string columns =
-        "Morphalyst requires at least the following columns: '_atom_site_label', '_atom_site_type_symbol', "
-        "'_atom_site_fract_x', '_atom_site_fract_y' and '_atom_site_fract_z'.";
+        "Morphalyst requires at least the following columns: '_atom_site_label', '_atom_site_fract_x', "
+        "'_atom_site_fract_y' and '_atom_site_fract_z' ('_atom_site_type_symbol' where labels do not begin with the "
+        "element).";
+    const std::string no_operators =
+        "! Expected a loop with the key _space_group_symop_operation_xyz or _symmetry_equiv_pos_as_xyz, followed by "
+        "symmetry instructions of format 'x+y+2/3,y+1/3,z+5/6', or a space group given by _space_group_name_Hall, "
+        "_space_group_name_H-M_alt or _space_group_IT_number. ";
     const std::vector<Case> cases = {
         {"missing.cif", "The input file '" + READER_DATA +
                             "missing.cif' was not found. Have you deleted, renamed, or relocated it?"},
         {"missing.xyz", "The input file '" + READER_DATA +
                             "missing.xyz' was not found. Have you deleted, renamed, or relocated it?"},
-        {"trailing_empty_line.xyz", "Invalid line '' encountered when parsing the input file 'trailing_empty_line.xyz'!"},
         {"short_line.xyz", "Invalid line 'H1 1.09 0.0' encountered when parsing the input file 'short_line.xyz'!"},
         {"bad_coordinate.xyz", "Invalid line 'H1 1.09 abc 0.0' encountered when parsing the input file 'bad_coordinate.xyz'!"},
+        {"truncated.xyz", "The input file 'truncated.xyz' announces 5 atoms on its first line but holds 3 atom lines "
+                          "after its comment line. Is the file truncated?"},
+        {"two_molecules.xyz", "The input file 'two_molecules.xyz' announces 2 atoms on its first line but holds 6 atom "
+                              "lines after its comment line. Does it hold more than one molecule, or lines that are no "
+                              "atoms?"},
+        {"no_count.xyz", "Found no atom count in input file no_count.xyz! Expected the number of atoms on the first "
+                         "line, then a comment line and one line per atom with its name and three Cartesian "
+                         "coordinates. Got the following first line: C1 0.0 0.0 0.0"},
+        // Line numbers count from 0 and cite the line of the offending value, item or loop.
         {"bad_operator.cif", "Found invalid symmetry instructions at line 10 in input file bad_operator.cif" +
-                                 OPERATOR_FORMAT + "Got the following line: 'x+1/8, y, z'"},
+                                 OPERATOR_FORMAT + "Got the following line: 'x+1/2, y, w+1/2'"},
         {"two_row_operator.cif", "Found invalid symmetry instructions at line 10 in input file two_row_operator.cif" +
                                      OPERATOR_FORMAT + "Got the following line: 'x, y'"},
         {"bad_cell_value.cif", "Could not read cell parameter data at line 4 in input file bad_cell_value.cif. "
@@ -59,18 +73,31 @@ TEST(InputFileParser, EveryMessageWordForWord) {
         {"short_row.cif", "Found an invalid atom table row at line 17 in input file short_row.cif! Expected atom "
                           "name at position 3, atom type or element at position 4 and atom coordinates at "
                           "positions 0, 1, 2. Got the following line: 0.5 0.5 0.5 Fe2"},
-        // The number is that of the first line with the same trimmed text, here inside a text field.
-        {"bad_coordinate.cif", "Found invalid atom coordinates at line 3 in input file bad_coordinate.cif! Expected "
-                               "atom coordinates at positions 2, 3, 4. Got the following line: Fe2 Fe 0.5 ? 0.5"},
-        {"short_coordinate_row.cif", "Found invalid atom coordinates at line 18 in input file "
-                                     "short_coordinate_row.cif! Expected atom coordinates at positions 2, 3, 4. Got "
-                                     "the following line: Fe3 Fe 0.5 0.5"},
-        // Cases the narrow format leaves open, rejected in the same manner.
-        {"no_operators.cif", "Found no symmetry instructions in input file no_operators.cif! Expected a loop with "
-                             "the key _space_group_symop_operation_xyz or _symmetry_equiv_pos_as_xyz, followed by "
-                             "symmetry instructions of format 'x+y+2/3,y+1/3,z+5/6'."},
+        {"short_coordinate_row.cif", "Found an invalid atom table row at line 18 in input file "
+                                     "short_coordinate_row.cif! Expected atom name at position 0, atom type or "
+                                     "element at position 1 and atom coordinates at positions 2, 3, 4. Got the "
+                                     "following line: Fe3 Fe 0.5 0.5"},
+        // The same text stands in a text field above: the row's own line is cited.
+        {"bad_coordinate.cif", "Found invalid atom coordinates at line 21 in input file bad_coordinate.cif! Expected "
+                               "atom coordinates at positions 2, 3, 4. Got the following line: Fe2 Fe 0.5 abc 0.5"},
+        {"no_operators.cif", "Found no symmetry instructions in input file no_operators.cif" + no_operators +
+                                 "Found none of these keys."},
+        {"unknown_space_group.cif", "Found no symmetry instructions in input file unknown_space_group.cif" +
+                                        no_operators + "Found _symmetry_space_group_name_H-M 'P 4/q' (line 7), which "
+                                        "names no space group Morphalyst knows."},
         {"no_identity.cif", "Found no identity operation among the symmetry instructions in input file "
                             "no_identity.cif! Expected the instruction 'x,y,z' in the list of symmetry instructions."},
+        {"singular_operator.cif", "Found invalid symmetry instructions at line 10 in input file singular_operator.cif! "
+                                  "The instruction 'x, x, z' is no symmetry operation: the determinant of its matrix "
+                                  "is 0, not 1 or -1."},
+        {"not_a_group.cif", "Found symmetry instructions that do not form a space group in input file not_a_group.cif "
+                            "(loop at line 8)! The instruction 'x+0.1, y, z' (line 10) followed by 'x+0.1, y, z' "
+                            "(line 10) gives x+0.2,y,z, which is not in the list. Atoms would be placed by a partial "
+                            "or wrong set of operators."},
+        {"cartesian_only.cif", "The input file 'cartesian_only.cif' gives its atoms only in Cartesian coordinates "
+                               "(_atom_site_Cartn_x, _atom_site_Cartn_y, _atom_site_Cartn_z; atom table at line 9). "
+                               "Morphalyst reads the fractional coordinates _atom_site_fract_x, _atom_site_fract_y "
+                               "and _atom_site_fract_z of crystal structures."},
         {"impossible_cell.cif", "Found invalid cell parameters in input file impossible_cell.cif! The lengths a, b "
                                 "and c must be positive and the angles alpha, beta and gamma must lie between 0 "
                                 "and 180 degrees and form the corner of a cell."},
@@ -85,28 +112,36 @@ TEST(InputFileParser, EveryMessageWordForWord) {
     for (const auto& c : cases) EXPECT_EQ(parse_error(c.file), c.message) << c.file;
 }
 
-TEST(InputFileParser, RealFilesOutsideTheNarrowFormat) {
-    const std::string data = std::string(MORPHALYST_TEST_DATA) + "/";
-    const auto error_of = [&](const std::string& name) -> std::string {
-        try {
-            InputFileParser(name, data + name);
-        } catch (const InputFileError& error) {
-            return error.what();
-        }
-        return "(no error)";
+// Files outside the CIF grammar: the message names the file, the fault and its line.
+TEST(InputFileParser, TextOutsideTheCifGrammar) {
+    struct Case {
+        std::string text;
+        std::string message;
     };
-    // Translations beyond the conversion table (5/2) are refused, not guessed.
-    EXPECT_EQ(error_of("symops_over_one.cif"),
-              "Found invalid symmetry instructions at line 133 in input file symops_over_one.cif" + OPERATOR_FORMAT +
-                  "Got the following line: '-x+1, y+3/2, -z+5/2'");
-    // No _atom_site_type_symbol column.
-    EXPECT_EQ(error_of("C_diamond_origin1.cif"),
-              "The input file 'C_diamond_origin1.cif' seems to lack one or more columns in its atom table (starting "
-              "at line 242). Morphalyst requires at least the following columns: '_atom_site_label', "
-              "'_atom_site_type_symbol', '_atom_site_fract_x', '_atom_site_fract_y' and '_atom_site_fract_z'.");
-    // Only a space-group name, no operator loop.
-    EXPECT_NE(error_of("no_symops_only_HM.cif").find("Found no symmetry instructions in input file no_symops_only_HM.cif!"),
-              std::string::npos);
+    const std::string head = "data_x\n_cell_length_a 10\n";
+    const std::vector<Case> cases = {
+        {head + "_title 'never closed\n_cell_length_b 10\n",
+         "Could not read the input file x.cif as CIF: unterminated 'string' at line 2. Got the following line: "
+         "_title 'never closed"},
+        {head + "_title\n;\nprose without end\n_cell_length_b 10\n",
+         "Could not read the input file x.cif as CIF: unterminated text field at line 3. Got the following line: ;"},
+        {head + "_title \x01\x02\x03\n",
+         "Could not read the input file x.cif as CIF: text that is no CIF value, tag or keyword at line 2. Got the "
+         "following line: _title \x01\x02\x03"},
+        {"\x89PNG\r\n\x1a\n\x00\x00", "Could not read the input file x.cif as CIF: expected block header (data_) at "
+                                       "line 0. Got the following line: \x89PNG"},
+        {"", "Could not read the input file x.cif as CIF: it holds no data block (a line starting with data_)."},
+        {"# only a comment\n", "Could not read the input file x.cif as CIF: it holds no data block (a line starting "
+                               "with data_)."},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_cif_text(c.text, "x.cif");
+            ADD_FAILURE() << "read: " << c.text;
+        } catch (const InputFileError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
 }
 
 TEST(InputFileParser, DirectoryIsReportedAsUnreadable) {
@@ -126,6 +161,7 @@ TEST(InputFileParser, IdentityMovesToTheFrontAndOthersKeepTheirOrder) {
         IDENTITY_SYMMETRY_MATRIX,
         {{{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}}},
         {{{1, 0, 0, 0.5}, {0, -1, 0, 0}, {0, 0, -1, 0.5}}},
+        {{{-1, 0, 0, 0.5}, {0, 1, 0, 0}, {0, 0, -1, 0.5}}},
     };
     EXPECT_EQ(parser.symmetry_matrices, expected);
     const double right = std::numbers::pi / 2;
@@ -135,20 +171,31 @@ TEST(InputFileParser, IdentityMovesToTheFrontAndOthersKeepTheirOrder) {
     EXPECT_EQ(parser.atom_data[1].element, "O");
     EXPECT_EQ(parser.atom_data[1].coordinates, (Vec3{0.2, 0.0, 0.0}));
     EXPECT_TRUE(std::isnan(parser.atom_data[1].radius));
+    EXPECT_EQ(parser.get_file_data().operator_source, "loop");
 }
 
-TEST(InputFileParser, OperatorsWithBlanksAndUpperCaseKeepTheirTranslations) {
-    const auto parser = parse("operator_with_blanks.cif");
-    const std::vector<SymmetryMatrix> expected = {
+// Operators written as other programs write them, unquoted ones read line by line; whole
+// cells drop out of translations, whose sign stays as written.
+TEST(InputFileParser, OperatorSpellings) {
+    const auto blanks = parse("operator_with_blanks.cif");
+    const std::vector<SymmetryMatrix> expected_blanks = {
         IDENTITY_SYMMETRY_MATRIX,
-        {{{1, 0, 0, 0.5}, {0, 1, 0, 0}, {0, 0, -1, 0}}},
+        {{{1, 0, 0, 0.5}, {0, -1, 0, 0.5}, {0, 0, -1, 0}}},
         {{{-1, 0, 0, 0.5}, {0, -1, 0, 0}, {0, 0, 1, 0.5}}},
-        {{{-1, 0, 0, 0.5}, {0, 1, 0, 0.5}, {0, 0, 1, 0}}},
+        {{{-1, 0, 0, 0}, {0, 1, 0, 0.5}, {0, 0, -1, 0.5}}},
     };
-    EXPECT_EQ(parser.symmetry_matrices, expected);
+    EXPECT_EQ(blanks.symmetry_matrices, expected_blanks);
+    const auto large = parse("large_translations.cif");
+    const std::vector<SymmetryMatrix> expected_large = {
+        IDENTITY_SYMMETRY_MATRIX,
+        {{{-1, 0, 0, 0}, {0, 1, 0, 0.5}, {0, 0, -1, 0.5}}},
+        {{{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}}},
+        {{{1, 0, 0, 0}, {0, -1, 0, 0.5}, {0, 0, 1, -0.5}}},
+    };
+    EXPECT_EQ(large.symmetry_matrices, expected_large);
 }
 
-TEST(InputFileParser, TextFieldLinesAreNeverData) {
+TEST(InputFileParser, TextFieldsAreNeverData) {
     const auto parser = parse("text_fields.cif");
     EXPECT_EQ(parser.symmetry_matrices.size(), 2u);
     EXPECT_EQ(parser.cell_parameters[0], 10.0);
@@ -186,15 +233,38 @@ TEST(InputFileParser, XyzFiles) {
     EXPECT_EQ(parser.atom_data[2].name, "H2");
     EXPECT_EQ(parser.atom_data[2].element, "H");
     EXPECT_EQ(parser.atom_data[2].coordinates, (Vec3{-0.36, 1.0 / 3.0, 1.0}));
+    ASSERT_EQ(parser.structures.size(), 1u);
+    EXPECT_EQ(parser.structures[0].name, "molecule.xyz");
+    EXPECT_EQ(parser.get_file_data().operator_source, "");
     const auto crlf = parse("crlf.xyz");
     ASSERT_EQ(crlf.atom_data.size(), 1u);
     EXPECT_EQ(crlf.atom_data[0].coordinates, (Vec3{1, 2, 3}));
+    // An editor's blank lines after the last atom are no atoms.
+    EXPECT_EQ(parse("trailing_empty_line.xyz").atom_data.size(), 2u);
 }
 
 TEST(InputFileParser, EndingsAreRecognisedWithoutRegardToCase) {
     const auto parser = parse("UPPER_CASE_ENDING.CIF");
-    EXPECT_EQ(parser.symmetry_matrices.size(), 3u);
+    EXPECT_EQ(parser.symmetry_matrices.size(), 4u);
     EXPECT_EQ(parser.atom_data.size(), 2u);
     EXPECT_EQ(get_structure_file_ending("a.Xyz"), ".xyz");
     EXPECT_EQ(get_structure_file_ending("a.cif.res"), "");
+}
+
+TEST(InputFileParser, StructureNamesOfDataBlocks) {
+    struct Case {
+        std::string name, file, block;
+    };
+    const std::vector<Case> cases = {
+        {"a.cif", "a.cif", ""},
+        {"dir/a.cif:B", "dir/a.cif", "B"},
+        {"a.CIF:B:2", "a.CIF", "B:2"},
+        {"c:/x/a.cif:B", "c:/x/a.cif", "B"},
+        {"a.xyz", "a.xyz", ""},
+    };
+    for (const auto& c : cases) {
+        const StructureNameParts parts = split_structure_name(c.name);
+        EXPECT_EQ(parts.file, c.file) << c.name;
+        EXPECT_EQ(parts.block, c.block) << c.name;
+    }
 }

@@ -32,10 +32,14 @@ int parse_and_build(const std::string& text) {
     int messages = 0;
     const RunSettings& settings = DICT_INPUT_DEFAULT();
     try {
-        const InputFileData data = read_cif_text(text, "fuzz.cif");
-        const Structure structure(settings, "fuzz.cif", data.symmetry_matrices, data.cell_parameters, data.atom_data);
-        EXPECT_GE(structure.atoms.size(), 1u);
-    } catch (const InputFileError&) {
+        for (const StructureFileEntry& entry : read_cif_text(text, "fuzz.cif")) {
+            const InputFileData& data = entry.data;
+            const Structure structure(settings, entry.name, data.symmetry_matrices, data.cell_parameters,
+                                      data.atom_data);
+            EXPECT_GE(structure.atoms.size(), 1u);
+        }
+    } catch (const InputFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("fuzz.cif"), std::string::npos) << error.what();
         ++messages;
     } catch (const StructureError&) {
         ++messages;
@@ -59,6 +63,9 @@ const std::vector<std::string> TOKENS = {
     "_atom_site_fract_z\n", "'x, y, z'\n", "-x+1/2,-y,z+1/2\n", "x + 1/2, y, -z\n", "10.0\n", "90\n", "1e308\n",
     "-1e308 ", "nan ", "inf ", "0.3333(2) ", "?\n", ".\n", ";\n", "#\n", "Fe1 Fe ", "0.5 ", "1/0 ", "sqrt(-1) ",
     "(((( ", "2*0.5 ", "\n", " ", "\t", "\r\n", "1e-320 ", "123456789012345678901234567890 ", "H1 0 0 0\n",
+    "'open ", "\"", "data_y\n", "save_s\n", "save_\n", "global_\n", "stop_\n", "_space_group_name_H-M_alt ",
+    "'P 21/c'\n", "_space_group_IT_number ", "14\n", "_space_group_name_Hall ", "'-P 2ybc'\n", "'x+0.1,y,z'\n",
+    "'x,x,z'\n", "_atom_site_calc_flag\n", "dum ", "_atom_site_Cartn_x\n", "5\n", "Fe 1 2 3\n",
 };
 
 }  // namespace
@@ -66,7 +73,8 @@ const std::vector<std::string> TOKENS = {
 TEST(ReaderFuzz, RandomBytesAndTokenSoup) {
     std::mt19937 random(20261215);
     for (int round = 0; round < 400; ++round) {
-        std::string text;
+        // Half the token soups start as a CIF does, so that they reach the reader's tables.
+        std::string text = round % 4 == 1 ? "data_fuzz\n" : "";
         const int length = std::uniform_int_distribution<int>(0, 60)(random);
         for (int i = 0; i < length; ++i) {
             if (round % 2 == 0) {
@@ -89,7 +97,7 @@ TEST(ReaderFuzz, TruncatedRealFiles) {
 }
 
 TEST(ReaderFuzz, ExtremeValuesEndInMessages) {
-    const std::string operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n";
+    const std::string operators = "data_x\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n";
     const std::string table =
         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
     const auto cif = [&](const std::string& length, const std::string& angle, const std::string& row) {
@@ -120,4 +128,29 @@ TEST(ReaderFuzz, VeryLongLines) {
     EXPECT_EQ(atoms[0].element.size(), long_name.size());
     // A number of five million digits overflows: a message, not infinity.
     EXPECT_THROW(read_xyz_text("1\nc\nFe " + std::string(5'000'000, '1') + " 0 0\n", "long.xyz"), InputFileError);
+}
+
+// A 50 MB atom table whose last row holds a value that is no number: the message names the
+// file and the line, as for a small file.
+TEST(ReaderFuzz, FiftyMegabyteFileWithAFaultAtItsEnd) {
+    std::string text =
+        "data_big\n_cell_length_a 50\n_cell_length_b 50\n_cell_length_c 50\n_cell_angle_alpha 90\n"
+        "_cell_angle_beta 90\n_cell_angle_gamma 90\n_space_group_name_H-M_alt 'P 1'\nloop_\n_atom_site_label\n"
+        "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    std::size_t line = 14;
+    const std::string row = "C123 C 0.12345(6) 0.23456(7) 0.34567(8)\n";
+    text.reserve(50'000'100);
+    while (text.size() < 50'000'000) {
+        text += row;
+        ++line;
+    }
+    text += "C9 C 0.1 zero 0.3\n";
+    try {
+        read_cif_text(text, "big.cif");
+        FAIL() << "read";
+    } catch (const InputFileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Found invalid atom coordinates at line " + std::to_string(line) +
+                                                 " in input file big.cif! Expected atom coordinates at positions 2, "
+                                                 "3, 4. Got the following line: C9 C 0.1 zero 0.3");
+    }
 }
