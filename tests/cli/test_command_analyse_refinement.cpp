@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/output/output_test_folder.hpp"
@@ -84,6 +85,31 @@ TEST(AnalyseRefinement, SettingStandsInTheReportsAndTheRunReport) {
             << log;
         EXPECT_NE(log.find("\n    refined: "), std::string::npos);
     }
+}
+
+TEST(AnalyseRefinement, BatchLinesCarryTheSettingAndMergeRefusesToMixIt) {
+    TemporaryFolder folder;
+    const std::string plain = (folder.path() / "plain.jsonl").string();
+    const std::string refined = (folder.path() / "refined.jsonl").string();
+    for (const auto& [jsonl, file] : {std::pair{plain, "NaCl_rocksalt.cif"}, std::pair{refined, "NaCl_ideal_P1.cif"}}) {
+        std::vector<std::string> args{"batch", "--quiet", "--jsonl", jsonl, data(file)};
+        if (jsonl == plain) args.insert(args.begin() + 1, "--no-refinement");
+        std::ostringstream out, err;
+        ASSERT_EQ(run_cli(args, out, err), 0) << err.str();
+        const std::string line = read_file(jsonl);
+        EXPECT_NE(line.find(std::string("\"assignment_refinement\":") + (jsonl == plain ? "false" : "true")),
+                  std::string::npos);
+        EXPECT_NE(line.find("\"n_refined_fits\":"), std::string::npos);
+    }
+    {
+        std::ostringstream out, err;
+        EXPECT_NE(run_cli({"merge", plain, refined, "--output-dir", (folder.path() / "mixed").string()}, out, err), 0);
+        EXPECT_NE(err.str().find("assignment refinement"), std::string::npos) << err.str();
+    }
+    std::ostringstream out, err;
+    ASSERT_EQ(run_cli({"merge", plain, "--output-dir", (folder.path() / "merged").string()}, out, err), 0) << err.str();
+    const std::string log = read_file(folder.path() / "merged" / "morphalyst_report.log");
+    EXPECT_NE(log.find("\n    refined: 0\n    assignment refinement: off"), std::string::npos) << log;
 }
 
 }  // namespace
