@@ -5,6 +5,7 @@
 // before "save & close"; closing it otherwise changes nothing.
 
 #include <QPointer>
+#include <QPushButton>
 #include <memory>
 #include <set>
 

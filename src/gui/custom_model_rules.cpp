@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "core/models/belt_completion.hpp"
 #include "core/models/math_errors.hpp"
@@ -373,7 +374,7 @@ std::string add_bundle_entry(BundleState& state, const BundleEntry& entry) {
 
     if (!state.parameter_bundles.contains(variable)) state.parameter_bundles.insert_or_assign(variable, FormulaMap{});
     if (!parameter.empty() && !function.empty()) {
-        state.parameter_bundles.find_value(variable)->insert_or_assign(parameter, function);
+        state.parameter_bundles.at(variable).insert_or_assign(parameter, function);
     }
     state.bundle_domains = std::move(domains);
     return {};
@@ -416,7 +417,7 @@ void remove_bundle_line(BundleState& state, int line) {
         state.parameter_bundles.erase(item.variable);
         state.bundle_domains.erase(item.variable);
     } else {
-        state.parameter_bundles.find_value(item.variable)->erase(item.parameter);
+        state.parameter_bundles.at(item.variable).erase(item.parameter);
     }
 }
 
