@@ -133,8 +133,8 @@ void ConfigWindow::build_screen_frames(QWidget* outer) {
 }
 
 QPushButton* ConfigWindow::button(const QString& label) const {
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button->text() == label) return button;
+    for (BetterButton* button : findChildren<BetterButton*>()) {
+        if (button->caption() == label) return button;
     }
     return nullptr;
 }
