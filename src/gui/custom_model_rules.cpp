@@ -509,7 +509,12 @@ std::string check_custom_model(const ModelRecord& record, const ModelTables& tab
     }
     const Vec3 centroid = get_centroid(precursor->get_flat_prototype());
     if (get_squared_length(centroid) > 1e-10) {
-        return "The model is currently invalid because its centroid lies at " + rounded_vec_string(centroid, 5) +
+        // Rounding noise of a coordinate that is zero would show as "-0.00000".
+        Vec3 shown = centroid;
+        for (double& coordinate : shown) {
+            if (std::abs(coordinate) < 5e-6) coordinate = 0.0;
+        }
+        return "The model is currently invalid because its centroid lies at " + rounded_vec_string(shown, 5) +
                ". The model must be centered at the origin to ensure valid fitting behavior.";
     }
     if (std::string problem = check_scale_parameters(*precursor); !problem.empty()) return problem;
