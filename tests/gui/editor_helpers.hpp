@@ -25,6 +25,14 @@ inline QPushButton* find_button(QWidget* root, const QString& caption) {
     return nullptr;
 }
 
+// The nearest widget around `inside` that holds a button of that caption: the panel a button
+// belongs to when several panels have one of the same caption.
+inline QWidget* panel_with(QWidget* inside, const QString& caption) {
+    QWidget* panel = inside;
+    while (panel != nullptr && find_button(panel, caption) == nullptr) panel = panel->parentWidget();
+    return panel;
+}
+
 // Clicks the button; fails the test when the window has no such button.
 inline void press(QWidget* root, const QString& caption) {
     QPushButton* button = find_button(root, caption);

@@ -121,3 +121,118 @@ TEST(CustomModelWindow, BuiltPrismIsSavedPreviewedFittedAndKeptOverARestart) {
     EXPECT_TRUE(f.window->catalogue.set_custom_model_names.contains(PRISM));
     EXPECT_EQ(f.window->catalogue.tables.dict_model_bits_n_bobs.at(PRISM).n_variables, 1);
 }
+
+TEST(CustomModelWindow, LoadRenameOverwriteMarkAndRefusalsThatChangeNothing) {
+    MainWindowFixture f;
+    CustomModelWindow* editor = open_editor(*f.window);
+    ASSERT_NE(editor, nullptr);
+    const std::set<std::string> builtin_tags = f.window->catalogue.tables.dict_model_bits_n_bobs.at("octahedron[platonic]").tags;
+
+    f.select(editor->model_list(), f.find_line(editor->model_list(), "octahedron[platonic]"));
+    press(editor, "load");
+    EXPECT_EQ(editor->general_entries()->field("name")->text(), "octahedron[platonic]");
+    EXPECT_FALSE(editor->belt_list()->line_texts().empty());
+    press(editor, "add");
+    EXPECT_EQ(comment_of(editor), "This model name is already taken! Only custom models can be overwritten.");
+    EXPECT_TRUE(editor->comment_line()->is_error());
+    EXPECT_TRUE(editor->dict_new_model_data().empty());
+
+    // A belt that is refused leaves the belt list as it was.
+    const auto belts = editor->belt_list()->line_texts();
+    type_into(editor->belt_entries()->field("n"), "");
+    press(editor, "insert new belt at index:");
+    EXPECT_EQ(comment_of(editor), "Please enter a positive integer for 'n_vertices'!");
+    EXPECT_EQ(editor->belt_list()->line_texts(), belts);
+
+    type_into(editor->general_entries()->field("name"), "octa[custom]");
+    press(editor, "add");
+    EXPECT_EQ(comment_of(editor), "Custom model 'octa[custom]' accepted. It will be permanently integrated upon closing "
+                                  "this window via the 'save & close' button.");
+    press(editor, "add");
+    EXPECT_EQ(comment_of(editor),
+              "Custom model 'octa[custom]' accepted, overwriting an older model with the same name. This change will be "
+              "permanent upon exiting this window via save & close. If you did not intend to overwritethis was "
+              "unintentional, close the window using the X at the top right or any other way instead).");
+    const auto lines = editor->model_list()->line_texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "octa[custom]"), 1);
+    const int octa = f.find_line(editor->model_list(), "octa[custom]");
+    EXPECT_EQ(editor->model_list()->line_colour(octa), QColor("#00a000"));
+    EXPECT_TRUE(editor->dict_new_model_data().at("octa[custom]").info.tags.contains("#custom"));
+    EXPECT_EQ(f.window->catalogue.tables.dict_model_bits_n_bobs.at("octahedron[platonic]").tags, builtin_tags);
+
+    // "delete": the new model toggles to red and back; the built-in one is refused.
+    editor->model_list()->clearSelection();
+    editor->model_list()->select_line(octa);
+    editor->model_list()->select_line(f.find_line(editor->model_list(), "cube[platonic]"));
+    press(editor, "delete");
+    EXPECT_EQ(editor->model_list()->line_colour(octa), QColor("#ff0000"));
+    EXPECT_EQ(comment_of(editor), "Marked 1 models to be removed upon closing this window via 'save & close'.");
+    f.select(editor->model_list(), octa);
+    press(editor, "delete");
+    EXPECT_EQ(editor->model_list()->line_colour(octa), QColor("#00a000"));
+
+    // Closed by its frame: nothing reaches the library.
+    editor->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(f.window->catalogue.tables.dict_model_bits_n_bobs.contains("octa[custom]"));
+    EXPECT_FALSE(f.window->config_has_changed);
+}
+
+TEST(CustomModelWindow, SavedCustomModelIsRemovedByDeleteAndSave) {
+    MainWindowFixture f;
+    CustomModelWindow* editor = open_editor(*f.window);
+    ASSERT_NE(editor, nullptr);
+    build_nias_prism(editor);
+    press(editor, "save & close");
+    QApplication::processEvents();
+    ASSERT_TRUE(f.window->catalogue.set_custom_model_names.contains(PRISM));
+
+    press(open_window<ConfigWindow>(*f.window, "config"), "models");
+    editor = open_window<CustomModelWindow>(*f.window, "custom_model");
+    ASSERT_NE(editor, nullptr);
+    const int line = f.find_line(editor->model_list(), PRISM);
+    ASSERT_NE(line, -1);
+    EXPECT_EQ(editor->model_list()->line_colour(line), QColor("#000000"));
+    f.select(editor->model_list(), line);
+    press(editor, "delete");
+    EXPECT_EQ(editor->model_list()->line_colour(line), QColor("#ff0000"));
+    press(editor, "save & close");
+    QApplication::processEvents();
+    EXPECT_FALSE(f.window->catalogue.set_custom_model_names.contains(PRISM));
+    EXPECT_FALSE(f.window->catalogue.tables.dict_model_bits_n_bobs.contains(PRISM));
+    f.window->close();
+    EXPECT_EQ(f.read("custom_models.cfg").find(PRISM), std::string::npos);
+}
+
+TEST(CustomModelWindow, BundlesAreEnteredEditedAndRemovedInTheWindow) {
+    MainWindowFixture f;
+    CustomModelWindow* editor = open_editor(*f.window);
+    ASSERT_NE(editor, nullptr);
+    confirm_bundle(editor, "v1", "0.0", "0.5", "2.0", "w1", "sqrt(1 - v1)");
+    EXPECT_TRUE(editor->comment_line()->is_error());
+    EXPECT_NE(comment_of(editor).find("v1 = 2.0"), std::string::npos) << comment_of(editor);
+    EXPECT_EQ(editor->bundle_list()->count(), 0);
+
+    confirm_bundle(editor, "v1", "0.0", "0.5", "1.0", "w1", "sqrt(1 - v1)");
+    confirm_bundle(editor, "v1", "0.0", "0.5", "1.0", "h1", "v1");
+    EXPECT_EQ(editor->bundle_list()->line_texts(),
+              (std::vector<std::string>{"v1 (0.0 <= 0.5 <= 1.0):", "    w1 = sqrt(1-v1)", "    h1 = v1"}));
+    // "edit entry" on a parameter line fills its variable, domain, parameter and function.
+    for (const char* key : {"bundle", "min", "init", "max", "parameter", "dependency"}) {
+        editor->bundle_entries()->field(key)->clear();
+    }
+    f.select(editor->bundle_list(), 1);
+    // The bundle panel's own "edit entry" (the belt panel has one too).
+    press(panel_with(editor->bundle_list(), "edit entry"), "edit entry");
+    EXPECT_EQ(editor->bundle_entries()->field("bundle")->text(), "v1");
+    EXPECT_EQ(editor->bundle_entries()->field("max")->text(), "1.0");
+    EXPECT_EQ(editor->bundle_entries()->field("parameter")->text(), "w1");
+    EXPECT_EQ(editor->bundle_entries()->field("dependency")->text(), "sqrt(1-v1)");
+    // Backspace removes the selected parameter line; on the variable line, the whole variable.
+    f.select(editor->bundle_list(), 1);
+    QTest::keyClick(editor->bundle_list(), Qt::Key_Backspace);
+    EXPECT_EQ(editor->bundle_list()->line_texts(), (std::vector<std::string>{"v1 (0.0 <= 0.5 <= 1.0):", "    h1 = v1"}));
+    f.select(editor->bundle_list(), 0);
+    QTest::keyClick(editor->bundle_list(), Qt::Key_Backspace);
+    EXPECT_EQ(editor->bundle_list()->count(), 0);
+}
