@@ -239,7 +239,8 @@ void ConfigWindow::save_and_close() {
     // Everything is read and checked first, so that an invalid entry changes nothing.
     Map values;
     for (const CheckArray* checks : {output_checks_, misc_checks_}) {
-        for (const auto& [key, value] : checks->read().as_map().entries) values.entries.emplace_back(key, value);
+        const Value read = checks->read();
+        for (const auto& [key, value] : read.as_map().entries) values.entries.emplace_back(key, value);
     }
     const std::optional<Value> entries = misc_entries_->read();
     if (!entries) return;
@@ -252,7 +253,8 @@ void ConfigWindow::save_and_close() {
         }
         values.entries.emplace_back(key, value);
     }
-    for (const auto& [key, value] : fit_metric_->read().as_map().entries) values.entries.emplace_back(key, value);
+    const Value metric = fit_metric_->read();
+    for (const auto& [key, value] : metric.as_map().entries) values.entries.emplace_back(key, value);
     const std::string notation = notation_->variable();
 
     for (const auto& [key, value] : values.entries) set_setting(main_.dict_input, key.as_text(), value);
