@@ -57,7 +57,9 @@ ConfigWindow::ConfigWindow(MainWindow& main)
     comment_line_->setMinimumHeight(lines_high(comment_line_, 3));
     comment_line_->setMinimumWidth(characters_wide(comment_line_, 20));
     comment_line_->setMaximumWidth(800);
-    place_in_grid(bottom, comment_line_, {0, 0, 1, 1, "nw", Spacing(8), Spacing(0)});
+    // Anchored at the top, it takes the width the button leaves (up to its wrapping width).
+    place_in_grid(bottom, comment_line_, {0, 0, 1, 1, "new", Spacing(8), Spacing(0)});
+    grid_of(bottom)->setColumnStretch(0, 1);
     new BetterButton(bottom, QStringLiteral("save & close"), [this] { save_and_close(); }, {20, 0, 6},
                      {0, 1, 1, 1, "nsew", Spacing(5), Spacing(2, 6)});
 

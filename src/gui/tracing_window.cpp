@@ -113,7 +113,7 @@ GraphTracingInstructionWindow::GraphTracingInstructionWindow(MainWindow& main)
     comment_line_->setMinimumHeight(lines_high(comment_line_, 4));
     comment_line_->setMinimumWidth(characters_wide(comment_line_, 65));
     comment_line_->setMaximumWidth(760);
-    place_in_grid(bottom, comment_line_, {0, 0, 1, 1, "nw", Spacing(2), Spacing(0)});
+    place_in_grid(bottom, comment_line_, {0, 0, 1, 1, "new", Spacing(2), Spacing(0)});
     grid_of(bottom)->setColumnStretch(0, 1);
     new BetterButton(bottom, QStringLiteral("save &\nclose"), [this] { save_and_close(); }, {7, 0, 6},
                      {0, 1, 1, 1, "nsew", Spacing(5), Spacing(2, 6)});
