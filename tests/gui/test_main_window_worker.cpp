@@ -97,7 +97,9 @@ TEST(MainWindowWorker, ClosingDuringARunWritesTheFilesAndEndsTheWorker) {
     f.window->show();
     f.window->initiate_run(false);
     ASSERT_TRUE(f.window->is_running());
-    ASSERT_TRUE(wait_until([&] { return f.window->progress_bar()->value() > 0 || f.window->progress_bar()->maximum() > 0; },
+    // A fast machine may finish the preview before the first progress report arrives.
+    ASSERT_TRUE(wait_until([&] { return !f.window->is_running() || f.window->progress_bar()->value() > 0 ||
+                                        f.window->progress_bar()->maximum() > 0; },
                            60000));
     QElapsedTimer clock;
     clock.start();
