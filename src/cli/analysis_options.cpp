@@ -190,6 +190,8 @@ const char* const SETTINGS_OPTIONS_HELP =
     "  --tax X                 variable tax per degree of freedom (default 1.5)\n"
     "  --csm                   report S = delta^2/100 instead of delta\n"
     "  --only-best             show only the fit with the lowest taxed delta\n"
+    "  --no-refinement         keep each model's best fit of the candidate series without\n"
+    "                          refining it over other pairings of atoms with vertices\n"
     "  --molecules             join bonded central atoms into molecules or framework excerpts\n"
     "                          instead of coordination environments (not with the gap or\n"
     "                          fixed_number connectivity); with ligands fitted, each arrangement\n"
@@ -256,6 +258,8 @@ bool SettingsOptions::apply(const std::vector<std::string>& args, std::size_t& i
         s.fit_metric = "csm";
     } else if (option == "--only-best") {
         s.output_only_best_model = true;
+    } else if (option == "--no-refinement") {
+        s.assignment_refinement = false;
     } else if (option == "--molecules") {
         s.create_molecules = true;
     } else if (option == "--select") {

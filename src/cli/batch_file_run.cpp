@@ -36,6 +36,7 @@ Json tables_json(const RunSettings& settings, const MainProcess* process) {
     Json tables = Json::object();
     tables.add("metric", settings.fit_metric);
     tables.add("fit_voronoi", settings.fit_voronoi);
+    tables.add("assignment_refinement", settings.assignment_refinement);
     Json arrangements = Json::array();
     Json fits = Json::array();
     std::set<std::string> model_names;

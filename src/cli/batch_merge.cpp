@@ -109,13 +109,19 @@ private:
         const std::string metric = read_string_member(tables, "metric");
         const bool* voronoi = require_member(tables, "fit_voronoi").as_bool();
         const TableOptions options{.metric_is_delta = metric == "delta", .fit_voronoi = voronoi != nullptr && *voronoi};
+        // Lines written before the refinement existed were made without it.
+        const Json* refinement_member = tables.find("assignment_refinement");
+        const bool* refinement_value = refinement_member != nullptr ? refinement_member->as_bool() : nullptr;
+        const bool refinement = refinement_value != nullptr && *refinement_value;
         if (!options_) {
             options_ = options;
             metric_ = metric;
-        } else if (metric != metric_ || options.fit_voronoi != options_->fit_voronoi) {
+            counts_.assignment_refinement = refinement;
+        } else if (metric != metric_ || options.fit_voronoi != options_->fit_voronoi ||
+                   refinement != counts_.assignment_refinement) {
             throw MergeError("The line of '" + filename +
-                             "' was made with other settings (fit metric or Voronoi polyhedra) than the lines before it; "
-                             "results of different settings cannot share one table.");
+                             "' was made with other settings (fit metric, Voronoi polyhedra or assignment refinement) "
+                             "than the lines before it; results of different settings cannot share one table.");
         }
     }
 
@@ -135,6 +141,9 @@ private:
         counts_.n_auxiliary_fits += static_cast<int>(read_integer_member(counts, "n_auxiliary_fits"));
         counts_.n_discarded_fits += static_cast<int>(read_integer_member(counts, "n_discarded_fits"));
         counts_.n_skipped_fits += static_cast<int>(read_integer_member(counts, "n_skipped_fits"));
+        if (counts.find("n_refined_fits") != nullptr) {
+            counts_.n_refined_fits += static_cast<int>(read_integer_member(counts, "n_refined_fits"));
+        }
     }
 
     // The joined lines, the arrangement table and everything the fit table and the report need.

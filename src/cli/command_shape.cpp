@@ -89,7 +89,8 @@ int run_shape_command(const std::vector<std::string>& args, std::ostream& out, s
             if (arg == "--help" || arg == "-h") {
                 out << SHAPE_USAGE << "\nOptions:\n"
                     << "  --center LABEL          that atom is the central atom, the others its ligands\n"
-                    << "  --delta-max X, --tax X, --csm, --only-best   as for analyse\n"
+                    << "  --delta-max X, --tax X, --csm, --only-best, --no-refinement\n"
+                    << "                          as for analyse\n"
                     << "  --json                  write one JSON document\n";
                 return 0;
             }
@@ -98,7 +99,8 @@ int run_shape_command(const std::vector<std::string>& args, std::ostream& out, s
             } else if (arg == "--center") {
                 if (i + 1 >= args.size()) throw OptionError("The option --center needs an atom label.");
                 center = args[++i];
-            } else if (arg == "--delta-max" || arg == "--tax" || arg == "--csm" || arg == "--only-best") {
+            } else if (arg == "--delta-max" || arg == "--tax" || arg == "--csm" || arg == "--only-best" ||
+                       arg == "--no-refinement") {
                 SettingsOptions(settings).apply(args, i);
             } else if (arg.starts_with("--")) {
                 throw OptionError("Unknown option " + arg + ".");

@@ -26,6 +26,7 @@ Json counts_json(const MainProcess* process) {
     counts.add("n_auxiliary_fits", p.n_auxiliary_fits);
     counts.add("n_discarded_fits", p.n_discarded_fits);
     counts.add("n_skipped_fits", p.n_skipped_fits);
+    counts.add("n_refined_fits", p.n_refined_fits);
     counts.add("n_warnings", p.n_warnings);
     return counts;
 }

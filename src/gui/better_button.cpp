@@ -23,12 +23,14 @@ QString flat_button_style(int padx, int pady, const char* alignment) {
 
 BetterButton::BetterButton(QWidget* container, const QString& label, std::function<void()> action,
                            const ButtonOptions& options, const GridPlacement& placement)
-    : QPushButton(label, container), options_(options) {
+    : QPushButton(QString(label).replace(QLatin1Char('&'), QLatin1String("&&")), container), options_(options) {
     setStyleSheet(flat_button_style(options.inner_padx, options.inner_pady, "center"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (action) connect(this, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     if (container) place_in_grid(container, this, placement);
 }
+
+QString BetterButton::caption() const { return QString(text()).replace(QLatin1String("&&"), QLatin1String("&")); }
 
 QSize BetterButton::sizeHint() const {
     QSize size = QPushButton::sizeHint();

@@ -25,6 +25,9 @@ public:
                  const ButtonOptions& options = {}, const GridPlacement& placement = {0, 0, 1, 1, "nsew", 0, Spacing(5)});
 
     QSize sizeHint() const override;
+    // The label as given ("save & close"); text() holds it with "&" doubled, since a button
+    // label here never marks a keyboard mnemonic.
+    QString caption() const;
 
 private:
     ButtonOptions options_;

@@ -13,6 +13,8 @@ void CommentLine::show_error(const QString& text) { show_coloured(text, "#ff0000
 
 void CommentLine::show_info(const QString& text) { show_coloured(text, "#000000", false); }
 
+void CommentLine::show_warning(const QString& text) { show_coloured(text, "#0088cc", false); }
+
 void CommentLine::clear_text() { show_coloured(QString(), "#000000", false); }
 
 void CommentLine::show_coloured(const QString& text, const char* colour, bool is_error) {

@@ -6,7 +6,7 @@
 namespace morphalyst::gui {
 
 // The line at the bottom of every window where hints, results and errors appear.
-// Errors are red, everything else black; the text can be selected and copied.
+// Errors are red, warnings blue, everything else black; the text can be selected and copied.
 class CommentLine : public QLabel {
     Q_OBJECT
 public:
@@ -14,6 +14,8 @@ public:
 
     void show_error(const QString& text);
     void show_info(const QString& text);
+    // A warning that does not stop anything, in blue.
+    void show_warning(const QString& text);
     void clear_text();
 
     bool is_error() const { return is_error_; }

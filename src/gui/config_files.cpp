@@ -238,7 +238,7 @@ std::string tracing_instruction_line(const std::string& name, const Value& recor
     return name + ";" + quoted_literal_text(record);
 }
 
-std::string relation_line(const CustomRelation& relation) {
+std::string relation_config_line(const CustomRelation& relation) {
     Tuple map;
     for (const auto& belt : relation.map) {
         Tuple indices;
@@ -274,7 +274,7 @@ std::vector<std::string> config_lines_to_write(std::string_view stem, const Conf
             }
         }
     } else if (stem == "symmetry_relations") {
-        for (const CustomRelation& relation : catalogue.custom_relation_tuples) lines.push_back(relation_line(relation));
+        for (const CustomRelation& relation : catalogue.custom_relation_tuples) lines.push_back(relation_config_line(relation));
     }
     return lines;
 }

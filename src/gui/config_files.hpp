@@ -61,7 +61,7 @@ std::vector<std::string> config_lines_to_write(std::string_view stem, const Conf
 std::string settings_line(std::string_view key, const Value& value);
 std::string custom_model_line(const ModelRecord& record);
 std::string tracing_instruction_line(const std::string& name, const Value& record);
-std::string relation_line(const CustomRelation& relation);
+std::string relation_config_line(const CustomRelation& relation);
 
 // Parses every name of the settings' input_filenames from input_dir into
 // dict_input_file_data (replacing it); returns a message for each file that is not loaded.

@@ -136,6 +136,11 @@ CriteriaEntry CritSearchGraph::process_entry(const std::string& prefix, const st
 
 Value CritSearchGraph::read() const { return read_graph_criteria(lines()); }
 
+void CritSearchGraph::set_graph_keywords(const std::vector<std::string>& graph_keywords) {
+    graph_keywords_ = graph_keywords;
+    search_box()->set_keywords(graph_keywords);
+}
+
 CritSearchUncommonParams::CritSearchUncommonParams(const FormContext* context, QWidget* container,
                                                    const CritSearchOptions& options)
     : CritSearch(context, container, words_of(UNCOMMON_PARAMETERS), "", {}, options) {

@@ -92,6 +92,8 @@ public:
                     const CritSearchOptions& options);
     // {dict_graph_tracing_keys: {reduce, block, select}}
     Value read() const override;
+    // The tracing keywords offered and recognised from now on.
+    void set_graph_keywords(const std::vector<std::string>& graph_keywords);
 
 protected:
     CriteriaEntry process_entry(const std::string& prefix, const std::string& text) override;

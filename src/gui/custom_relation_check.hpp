@@ -13,4 +13,12 @@ namespace morphalyst::gui {
 // The first problem as a message for the user, or the empty text when there is none.
 std::string check_custom_relation(const ModelTables& tables, const CustomRelation& relation);
 
+// The checks of the two models alone (they exist, equal vertex counts, more degrees of
+// freedom for the child), in that order; the empty text when they pass.
+std::string check_relation_models(const ModelTables& tables, const std::string& parent, const std::string& child);
+
+// "Index map invalid! Must contain each integer from 1 to {count} ...": the message of a map
+// that is no permutation of the parent's vertices.
+std::string invalid_map_message(int count, const std::string& parent, const std::string& child);
+
 }  // namespace morphalyst::gui

@@ -31,6 +31,8 @@
 #include "gui/kit_style.hpp"
 #include "gui/main_window_tables.hpp"
 #include "gui/run_flow.hpp"
+#include "gui/secondary_window.hpp"
+#include "gui/viewer_canvas.hpp"
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void init_morphalyst_resources() { Q_INIT_RESOURCE(morphalyst); }
@@ -39,20 +41,6 @@ namespace morphalyst::gui {
 namespace {
 
 constexpr int MAX_START_MESSAGES = 4;
-
-// The drawing area: black, 420 x 390 at start, yet willing to shrink on small screens.
-class Canvas : public QWidget {
-public:
-    explicit Canvas(QWidget* parent) : QWidget(parent) {
-        setAutoFillBackground(true);
-        QPalette black = palette();
-        black.setColor(QPalette::Window, Qt::black);
-        setPalette(black);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
-    QSize sizeHint() const override { return {420, 390}; }
-    QSize minimumSizeHint() const override { return {200, 180}; }
-};
 
 // The entry defaults of a table's keys: what an emptied field gives.
 Value entry_defaults(const std::vector<EntryRow>& table) {
@@ -119,6 +107,9 @@ MainWindow::~MainWindow() {
     // The worker's thread must end before the driver it works on goes.
     delete worker_;
     worker_ = nullptr;
+    // The secondary windows (closed ones too, while their deletion is pending) use this
+    // window's state up to their end: they go first.
+    for (SecondaryWindow* window : findChildren<SecondaryWindow*>(Qt::FindDirectChildrenOnly)) delete window;
     if (displayed_shape_) displayed_shape_->kill();
 }
 
@@ -152,7 +143,7 @@ std::vector<std::string> MainWindow::compile_graph_keywords() const {
 
 void MainWindow::refresh_keywords() {
     modelcrit_->search_box()->set_keywords(catalogue.model_keywords);
-    graphcrit_->search_box()->set_keywords(compile_graph_keywords());
+    graphcrit_->set_graph_keywords(compile_graph_keywords());
 }
 
 void MainWindow::build_widgets() {
@@ -219,8 +210,8 @@ void MainWindow::build_widgets() {
     model_list_ = lists[2];
 
     // Frame 10: the drawing canvas; frame 11: the results.
-    canvas_ = new Canvas(frame(10));
-    canvas_->setFocusPolicy(Qt::NoFocus);
+    // 420 x 390 at start, yet willing to shrink on small screens.
+    canvas_ = new ViewerCanvas(frame(10), {420, 390}, {200, 180});
     place_in_grid(frame(10), canvas_, {0, 0, 1, 1, "nsew", Spacing(5), Spacing(5)});
     give_hint(canvas_, form, form->hint("main_canvas"));
     results_list_ = new FramedListbox(form, frame(11), {"listbox_results", "browse", false, 14, 76});
@@ -377,7 +368,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             worker_->cancel();
             worker_->wait();
         }
-        for (auto& [name, window] : dict_toplevel_windows) {
+        // Each window leaves the registry as it closes.
+        const auto windows = dict_toplevel_windows;
+        for (const auto& [name, window] : windows) {
             if (window) window->close();
         }
         const auto messages = write_config_files(QString::fromStdString(config_folder_), dict_config_files,

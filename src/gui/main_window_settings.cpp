@@ -2,7 +2,11 @@
 // at a time and is kept in dict_toplevel_windows under its key while it is open; a window
 // removes its key when it closes.
 
+#include "gui/config_window.hpp"
+#include "gui/custom_model_window.hpp"
 #include "gui/main_window.hpp"
+#include "gui/relations_window.hpp"
+#include "gui/tracing_window.hpp"
 
 namespace morphalyst::gui {
 namespace {
@@ -16,28 +20,20 @@ bool raise_open_window(std::map<std::string, QPointer<QWidget>>& windows, const 
     return true;
 }
 
+template <class Window>
+void open_window(MainWindow& main, const std::string& key) {
+    if (raise_open_window(main.dict_toplevel_windows, key)) return;
+    (new Window(main))->show();
+}
+
 }  // namespace
 
-void MainWindow::configure() {
-    if (raise_open_window(dict_toplevel_windows, "config")) return;
-    comment_line_->show_info(QStringLiteral("The settings window is not part of this version yet. Settings, custom models, "
-                                            "disabled models, tracing instructions and model relations are kept in the "
-                                            ".cfg files of the working directory."));
-}
+void MainWindow::configure() { open_window<ConfigWindow>(*this, "config"); }
 
-void MainWindow::build_custom_model() {
-    if (raise_open_window(dict_toplevel_windows, "custom_model")) return;
-    comment_line_->show_info(QStringLiteral("The custom model editor is not part of this version yet."));
-}
+void MainWindow::build_custom_model() { open_window<CustomModelWindow>(*this, "custom_model"); }
 
-void MainWindow::manage_symmetry_relations_window() {
-    if (raise_open_window(dict_toplevel_windows, "relations")) return;
-    comment_line_->show_info(QStringLiteral("The model relations editor is not part of this version yet."));
-}
+void MainWindow::manage_symmetry_relations_window() { open_window<RelationsWindow>(*this, "relations"); }
 
-void MainWindow::tracing_instruction_window() {
-    if (raise_open_window(dict_toplevel_windows, "tracing")) return;
-    comment_line_->show_info(QStringLiteral("The tracing instruction editor is not part of this version yet."));
-}
+void MainWindow::tracing_instruction_window() { open_window<GraphTracingInstructionWindow>(*this, "tracing"); }
 
 }  // namespace morphalyst::gui

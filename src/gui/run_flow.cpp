@@ -42,6 +42,13 @@ std::vector<std::string> texts_of(const Value* value) {
     return texts;
 }
 
+// The limits that fall back on the run defaults when missing, zero or empty.
+constexpr std::array<std::string_view, 8> DEFAULTED_KEYS{"d_min",     "d_max",     "n_ligands",
+                                                         "gap_ratio", "omega_min", "coordination_spheres",
+                                                         "\xC2\xB0" "f_min", "\xC2\xB0" "f_max"};
+
+}  // namespace
+
 Value with_infinity_names(const Value& criteria) {
     if (!criteria.is_map()) return criteria;
     Map map;
@@ -58,13 +65,6 @@ Value with_infinity_names(const Value& criteria) {
     }
     return map;
 }
-
-// The limits that fall back on the run defaults when missing, zero or empty.
-constexpr std::array<std::string_view, 8> DEFAULTED_KEYS{"d_min",     "d_max",     "n_ligands",
-                                                         "gap_ratio", "omega_min", "coordination_spheres",
-                                                         "\xC2\xB0" "f_min", "\xC2\xB0" "f_max"};
-
-}  // namespace
 
 RunSettings window_settings_defaults() {
     RunSettings settings = DICT_INPUT_DEFAULT();

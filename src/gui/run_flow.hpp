@@ -31,6 +31,9 @@ CriteriaRecord atom_criteria_from_items(const std::vector<std::string>& items);
 // elements last. Returns, by key, the text each capped field must now show.
 std::map<std::string, std::string> apply_gathered_entries(const Value& entries, RunSettings& dict_input);
 
+// Model criteria as read from a criteria editor, with every "∞" in a search term as "{inf}".
+Value with_infinity_names(const Value& criteria);
+
 // Each wildcard of the radii (in the wildcard table's order) replaced by its elements, whose
 // earlier radii it overwrites.
 void expand_radii_wildcards(std::vector<std::pair<std::string, double>>& radii);

@@ -65,7 +65,7 @@ TEST(MainWindowConfig, EverythingSetIsFoundAgainAndWrittenBackAsItWas) {
         EXPECT_EQ(f.read(name), text) << name;
     }
     const std::string written = f.read("settings.cfg");
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 28);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 29);
     std::size_t start = 0;
     for (std::size_t end = settings.find('\n'); end != std::string::npos; start = end + 1, end = settings.find('\n', start)) {
         EXPECT_NE(written.find(settings.substr(start, end - start + 1)), std::string::npos) << settings.substr(start, end - start);

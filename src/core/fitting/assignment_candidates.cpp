@@ -36,23 +36,19 @@ std::vector<int> flatten(const BeltMap& map) {
     return flat;
 }
 
-// A belt map as one sequence with belt boundaries marked, for the set of seen splits.
-std::vector<int> signature_of(const BeltMap& map) {
-    std::vector<int> signature;
-    for (const auto& belt : map) {
-        signature.insert(signature.end(), belt.begin(), belt.end());
-        signature.push_back(-1);
-    }
-    return signature;
-}
-
-BeltMap reversed_belts(const BeltMap& map) { return BeltMap(map.rbegin(), map.rend()); }
-
 }  // namespace
 
-AssignmentGenerator::AssignmentGenerator(AssignmentSource source) : source_(std::move(source)) {
+AssignmentGenerator::AssignmentGenerator(AssignmentSource source)
+    : source_(std::move(source)),
+      estimator_(source_.precursor != nullptr ? source_.precursor->belt_dicts : ZERO_PRECURSOR().belt_dicts) {
     if (source_.precursor == nullptr) source_.precursor = &ZERO_PRECURSOR();
     for (const BeltRecord& belt : source_.precursor->belt_dicts) belt_lengths_.push_back(belt.n());
+    scan_ = source_.scan;
+    if (scan_ == nullptr) {
+        own_scan_ = std::make_unique<DirectionScan>(source_.scanning_unit_vectors, source_.assignment_vectors,
+                                                    source_.eigenvectors);
+        scan_ = own_scan_.get();
+    }
 }
 
 bool AssignmentGenerator::fits_model(std::size_t n_vectors) const {
@@ -66,7 +62,15 @@ const ParentRelations* AssignmentGenerator::find_relations(const std::string& na
 }
 
 double AssignmentGenerator::get_assignment_cost_estimate(const RealBelts& real_belts) const {
-    return morphalyst::get_assignment_cost_estimate(source_.precursor->belt_dicts, real_belts);
+    // Belts of the model's lengths go through the model's estimator; others as given.
+    bool is_layout = real_belts.size() == belt_lengths_.size();
+    for (std::size_t b = 0; is_layout && b < real_belts.size(); ++b) {
+        is_layout = static_cast<int>(real_belts[b].size()) == belt_lengths_[b];
+    }
+    if (!is_layout) return morphalyst::get_assignment_cost_estimate(source_.precursor->belt_dicts, real_belts);
+    picked_.clear();
+    for (const auto& belt : real_belts) picked_.insert(picked_.end(), belt.begin(), belt.end());
+    return estimator_.estimate(picked_);
 }
 
 std::optional<RealBelts> AssignmentGenerator::build_real_belts(const BeltMap& map) const {
@@ -111,6 +115,22 @@ BeltMap AssignmentGenerator::cut_into_belts(const std::vector<int>& order, bool 
     return map;
 }
 
+AssignmentCandidate AssignmentGenerator::make_candidate(std::span<const int> split) const {
+    BeltMap map;
+    map.reserve(belt_lengths_.size());
+    std::size_t start = 0;
+    for (const int length : belt_lengths_) {
+        const std::size_t end = std::min(split.size(), start + static_cast<std::size_t>(length));
+        map.emplace_back(split.begin() + static_cast<std::ptrdiff_t>(start), split.begin() + static_cast<std::ptrdiff_t>(end));
+        start = end;
+    }
+    return make_candidate(std::move(map));
+}
+
+bool AssignmentGenerator::is_cost_stored(double cost) const {
+    return cost_index_.contains(cost) || std::find(scan_costs_.begin(), scan_costs_.end(), cost) != scan_costs_.end();
+}
+
 bool AssignmentGenerator::store_candidate(double cost, double parent_delta, const AssignmentCandidate& candidate) {
     if (!cost_index_.emplace(cost, candidates_by_cost_.size()).second) return false;
     candidates_by_cost_.push_back({cost, parent_delta, candidate});
@@ -130,6 +150,7 @@ std::vector<int> AssignmentGenerator::get_split_signature(const BeltMap& map) {
 bool AssignmentGenerator::generate_assignments(const CandidateVisitor& outer_visitor) {
     cost_index_.clear();
     candidates_by_cost_.clear();
+    scan_costs_.clear();
     tried_splits_.clear();
     const CandidateVisitor visitor = [&](const AssignmentCandidate& candidate) {
         tried_splits_.insert(get_split_signature(candidate.belt_map));
@@ -233,54 +254,48 @@ bool AssignmentGenerator::visit_parent_fits(const std::string& name, std::vector
 bool AssignmentGenerator::generate_belt_assignments_from_scratch(const CandidateVisitor& visitor) {
     constexpr std::size_t MAX_CONTENDERS = 4;
     constexpr double SENTINEL = std::numeric_limits<double>::infinity();
-    // Positions into candidates_by_cost_, ascending in cost; SIZE_MAX stands for the sentinel.
-    constexpr std::size_t SENTINEL_ENTRY = std::numeric_limits<std::size_t>::max();
-    std::vector<std::pair<double, std::size_t>> contenders{{SENTINEL, SENTINEL_ENTRY}};
-    generate_spherical_assignments([&](const AssignmentCandidate& candidate) {
-        const double cost = get_assignment_cost_estimate(candidate.real_belts);
-        if (cost_index_.contains(cost) || cost > contenders.back().first) return true;
-        store_candidate(cost, std::numeric_limits<double>::infinity(), candidate);
-        const auto before = std::find_if(contenders.begin(), contenders.end(),
-                                         [&](const auto& contender) { return contender.first > cost; });
-        contenders.insert(before, {cost, candidates_by_cost_.size() - 1});
-        if (contenders.size() > MAX_CONTENDERS) contenders.pop_back();
-        return true;
-    });
-    for (const auto& [cost, entry] : contenders) {
-        if (entry == SENTINEL_ENTRY) continue;
-        if (!visitor(candidates_by_cost_[entry].candidate)) return false;
+    if (!fits_model(source_.scanning_unit_vectors.size())) return true;
+    const ScanSplits& splits = scan_->get_splits(belt_lengths_, source_.precursor->n_required_perspectives,
+                                                 source_.precursor->has_pseudo_horizontal_mirror);
+    // Models whose estimate depends on the belt lengths alone share the scan's estimates.
+    const std::span<const double> plain_costs =
+        estimator_.is_plain() ? scan_->get_plain_costs(splits) : std::span<const double>();
+    // (cost, split), ascending in cost; the sentinel closes the list.
+    constexpr std::size_t SENTINEL_SPLIT = std::numeric_limits<std::size_t>::max();
+    std::array<std::pair<double, std::size_t>, MAX_CONTENDERS + 1> contenders;
+    contenders[0] = {SENTINEL, SENTINEL_SPLIT};
+    std::size_t n_contenders = 1;
+    for (std::size_t k = 0; k < splits.size(); ++k) {
+        double cost = 0.0;
+        if (!plain_costs.empty()) {
+            cost = plain_costs[k];
+        } else {
+            picked_.clear();
+            for (const int index : splits.split(k)) picked_.push_back(source_.assignment_vectors[static_cast<std::size_t>(index)]);
+            cost = estimator_.estimate(picked_);
+        }
+        if (cost > contenders[n_contenders - 1].first || is_cost_stored(cost)) continue;
+        scan_costs_.push_back(cost);
+        std::size_t at = 0;
+        while (at < n_contenders && !(contenders[at].first > cost)) ++at;
+        if (n_contenders < contenders.size()) ++n_contenders;
+        for (std::size_t i = n_contenders - 1; i > at; --i) contenders[i] = contenders[i - 1];
+        contenders[at] = {cost, k};
+        if (n_contenders > MAX_CONTENDERS) n_contenders = MAX_CONTENDERS;
+    }
+    for (std::size_t i = 0; i < n_contenders; ++i) {
+        if (contenders[i].second == SENTINEL_SPLIT) continue;
+        if (!visitor(make_candidate(splits.split(contenders[i].second)))) return false;
     }
     return true;
 }
 
 bool AssignmentGenerator::generate_spherical_assignments(const CandidateVisitor& visitor) const {
-    const std::span<const Vec3> units = source_.scanning_unit_vectors;
-    if (!fits_model(units.size())) return true;
-    std::vector<Vec3> directions(SCANNING_DIRECTIONS_HALF_SPHERE.begin(), SCANNING_DIRECTIONS_HALF_SPHERE.end());
-    directions.insert(directions.end(), source_.eigenvectors.begin(), source_.eigenvectors.end());
-
-    std::set<std::vector<int>> seen;
-    std::vector<std::pair<double, int>> projections(units.size());
-    std::vector<int> order(units.size());
-    const int n_perspectives = source_.precursor->n_required_perspectives;
-    for (const Vec3& direction : directions) {
-        for (std::size_t i = 0; i < units.size(); ++i) projections[i] = {dot(units[i], direction), static_cast<int>(i)};
-        std::stable_sort(projections.begin(), projections.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (std::size_t i = 0; i < units.size(); ++i) order[i] = projections[i].second;
-        for (int perspective = 0; perspective < n_perspectives; ++perspective) {
-            if (perspective == 1) std::reverse(order.begin(), order.end());
-            BeltMap map = cut_into_belts(order, true);
-            std::vector<int> signature = signature_of(map);
-            if (seen.contains(signature)) continue;
-            seen.insert(std::move(signature));
-            BeltMap reversed = reversed_belts(map);
-            seen.insert(signature_of(reversed));
-            if (!visitor(make_candidate(std::move(map)))) return false;
-            if (source_.precursor->has_pseudo_horizontal_mirror && !visitor(make_candidate(std::move(reversed)))) {
-                return false;
-            }
-        }
+    if (!fits_model(source_.scanning_unit_vectors.size())) return true;
+    const ScanSplits& splits = scan_->get_splits(belt_lengths_, source_.precursor->n_required_perspectives,
+                                                 source_.precursor->has_pseudo_horizontal_mirror);
+    for (std::size_t k = 0; k < splits.size(); ++k) {
+        if (!visitor(make_candidate(splits.split(k)))) return false;
     }
     return true;
 }

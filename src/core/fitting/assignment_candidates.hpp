@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -16,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/fitting/assignment_cost.hpp"
+#include "core/fitting/direction_scan.hpp"
 #include "core/models/model_precursor.hpp"
 #include "core/structures/vector_types.hpp"
 #include "library/model_tables.hpp"
@@ -59,6 +62,9 @@ struct AssignmentSource {
     Vec3 custom_axis = ZERO_VEC;
     const ModelRelations* relations = nullptr;
     StoredFitLookup find_stored_fit;
+    // The arrangement's scan of these vectors, shared by its models; nullptr: the generator
+    // scans on its own.
+    DirectionScan* scan = nullptr;
 };
 
 using CandidateVisitor = std::function<bool(const AssignmentCandidate&)>;
@@ -112,6 +118,7 @@ private:
     // Cuts an ordering of indices into consecutive belts.
     BeltMap cut_into_belts(const std::vector<int>& order, bool sort_within_belts) const;
     AssignmentCandidate make_candidate(BeltMap map) const;
+    AssignmentCandidate make_candidate(std::span<const int> split) const;
     // (height, radius) of the model's prototype vertices belt by belt, highest first within
     // each belt; nothing when the prototype does not have the belts' lengths.
     std::optional<std::vector<Vec2>> get_belt_profile() const;
@@ -122,8 +129,14 @@ private:
 
     AssignmentSource source_;
     std::vector<int> belt_lengths_;
-    // dict_assignments_by_estimated_cost: cost -> position in the insertion-ordered list.
+    std::unique_ptr<DirectionScan> own_scan_;
+    DirectionScan* scan_ = nullptr;
+    mutable AssignmentCostEstimator estimator_;
+    mutable std::vector<Vec3> picked_;  // working storage of the estimates
+    // dict_assignments_by_estimated_cost: the parents' pairings by cost -> position in the
+    // insertion-ordered list, and the costs the scan stored after them.
     std::unordered_map<double, std::size_t> cost_index_;
+    std::vector<double> scan_costs_;
     struct CostEntry {
         double cost;
         double parent_delta;
@@ -137,6 +150,7 @@ private:
     static std::vector<int> get_split_signature(const BeltMap& map);
     // Stores a candidate under a new cost; false when the cost is already taken.
     bool store_candidate(double cost, double parent_delta, const AssignmentCandidate& candidate);
+    bool is_cost_stored(double cost) const;
 };
 
 }  // namespace morphalyst

@@ -2,6 +2,7 @@
 // A cheap estimate of how well a split of vectors into belts looks like parallel rings
 // stacked on one axis through the centroid: used to rank candidate pairings before fitting.
 
+#include <span>
 #include <vector>
 
 #include "core/structures/vector_types.hpp"
@@ -16,5 +17,40 @@ namespace morphalyst {
 // equal estimates mark the same pairing. belt_records are the model's completed belts,
 // paired in order with real_belts.
 double get_assignment_cost_estimate(const BeltRecords& belt_records, const std::vector<std::vector<Vec3>>& real_belts);
+
+// The same estimate for many splits of one model: what the belt records say is read once,
+// and the working storage is kept between calls.
+class AssignmentCostEstimator {
+public:
+    explicit AssignmentCostEstimator(const BeltRecords& belt_records);
+    // Plain belts of the given lengths: no height modulation, no height term.
+    explicit AssignmentCostEstimator(std::span<const int> belt_lengths);
+
+    // vectors holds the real belts one after another, in the records' lengths (a shorter
+    // sequence leaves the last belts short or empty).
+    double estimate(std::span<const Vec3> vectors);
+    // Whether the estimate depends on the belt lengths alone (no modulation, no height
+    // term), so that models with the same lengths share it.
+    bool is_plain() const { return is_plain_; }
+
+private:
+    struct Belt {
+        int length = 0;
+        int modulation_frequency = 0;  // 0: not height-modulated
+        double relative_height = 0.0;  // inner belts of a scaled stack
+    };
+    void append_modulated_offsets(const Belt& belt, std::span<const Vec3> vectors);
+    double get_height_term(const Vec3& normal) const;
+
+    std::vector<Belt> belts_;
+    bool has_height_term_ = false;
+    bool is_plain_ = true;
+    std::vector<Vec3> offsets_;
+    std::vector<Vec3> centroids_;
+    std::vector<int> belt_sizes_;
+    std::vector<std::pair<double, std::size_t>> angles_;
+    std::vector<Vec3> sums_;
+    std::vector<int> counts_;
+};
 
 }  // namespace morphalyst

@@ -155,11 +155,15 @@ bool AtomArrangement::check_model_viability_by_generic_delta() const {
     return true;
 }
 
-AssignmentSource AtomArrangement::make_assignment_source() const {
+std::span<const Vec3> AtomArrangement::assignment_vectors() const {
+    return central_atoms_are_assigned ? std::span<const Vec3>(geometry.vecs_to_fit)
+                                      : std::span<const Vec3>(geometry.vecs_to_assign_centered);
+}
+
+AssignmentSource AtomArrangement::make_assignment_source() {
     AssignmentSource source;
     source.precursor = current_precursor;
-    source.assignment_vectors =
-        central_atoms_are_assigned ? geometry.vecs_to_fit : geometry.vecs_to_assign_centered;
+    source.assignment_vectors = assignment_vectors();
     source.scanning_unit_vectors = central_atoms_are_assigned ? geometry.unit_vecs_to_fit : geometry.unit_vecs_to_assign;
     source.eigenvectors = geometry.eigenvectors;
     source.has_custom_axis = context_->has_custom_axis;
@@ -170,6 +174,9 @@ AssignmentSource AtomArrangement::make_assignment_source() const {
         if (fit == nullptr) return std::nullopt;
         return StoredPairing{fit, fit->delta(), fit->map_indices()};
     };
+    std::optional<DirectionScan>& scan = central_atoms_are_assigned ? scan_with_centre_ : scan_without_centre_;
+    if (!scan) scan.emplace(source.scanning_unit_vectors, source.assignment_vectors, source.eigenvectors);
+    source.scan = &*scan;
     return source;
 }
 
@@ -209,25 +216,50 @@ std::optional<ModelFit> AtomArrangement::run_model() {
     if (generator.generate_assignments(try_candidate) && best && best->delta() > POOR_DELTA) {
         generator.generate_atom_axis_assignments(try_candidate);
     }
-    best = compare_backup_assignments(std::move(best));
+    best = compare_backup_assignments(generator, std::move(best));
     if (!best) return std::nullopt;
     best->optimize(10, 2);
+    if (context_->assignment_refinement) {
+        if (std::optional<ModelFit> refined = refinement_.refine(*best, assignment_vectors())) {
+            best = std::move(refined);
+            ++n_refined_fits;
+            warn_if_worse_than_parent(*best, find_best_parent(generator));
+        }
+    }
     best->round_out_model();
     return best;
 }
 
-std::optional<ModelFit> AtomArrangement::compare_backup_assignments(std::optional<ModelFit> best) {
-    AssignmentGenerator generator(make_assignment_source());
-    const std::string& name = current_precursor->name;
+const ModelFit* AtomArrangement::find_best_parent(const AssignmentGenerator& generator) const {
     const ModelFit* best_parent = nullptr;
     double best_parent_delta = INF;
-    generator.generate_parent_models(name, [&](const StoredPairing& parent) {
+    generator.generate_parent_models(current_precursor->name, [&](const StoredPairing& parent) {
         if (parent.delta < best_parent_delta) {
             best_parent = parent.fit;
             best_parent_delta = parent.delta;
         }
         return true;
     });
+    return best_parent;
+}
+
+void AtomArrangement::warn_if_worse_than_parent(ModelFit& fit, const ModelFit* best_parent) const {
+    if (best_parent == nullptr || !(best_parent->delta() + 0.0005 < fit.delta())) return;
+    fit.add_warning({WarningKey::worse_than_parent,
+                     worse_than_parent_detail(structure_->filename, identifier, fitted_centroid_fract, fit.name(),
+                                              fit.delta(), best_parent->name(), best_parent->delta())});
+}
+
+std::optional<ModelFit> AtomArrangement::compare_backup_assignments(std::optional<ModelFit> best) {
+    AssignmentGenerator generator(make_assignment_source());
+    return compare_backup_assignments(generator, std::move(best));
+}
+
+std::optional<ModelFit> AtomArrangement::compare_backup_assignments(AssignmentGenerator& generator,
+                                                                    std::optional<ModelFit> best) {
+    const std::string& name = current_precursor->name;
+    const ModelFit* best_parent = find_best_parent(generator);
+    const double best_parent_delta = best_parent != nullptr ? best_parent->delta() : INF;
     const double best_delta = best ? best->delta() : INF;
     if (best_parent == nullptr || best_parent_delta > best_delta - 0.0005) return best;
 
@@ -246,12 +278,7 @@ std::optional<ModelFit> AtomArrangement::compare_backup_assignments(std::optiona
     }
     if (!best) return best;
     best->optimize(10, 2);
-    if (best_parent_delta + 0.0005 < best->delta()) {
-        best->add_warning({WarningKey::worse_than_parent,
-                           worse_than_parent_detail(structure_->filename, identifier, fitted_centroid_fract,
-                                                    best->name(), best->delta(), best_parent->name(),
-                                                    best_parent_delta)});
-    }
+    warn_if_worse_than_parent(*best, best_parent);
     return best;
 }
 

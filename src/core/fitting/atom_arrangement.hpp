@@ -20,6 +20,7 @@
 
 #include "core/fitting/arrangement_geometry.hpp"
 #include "core/fitting/assignment_candidates.hpp"
+#include "core/fitting/assignment_refinement.hpp"
 #include "core/fitting/fit_environment.hpp"
 #include "core/fitting/matching_model_names.hpp"
 #include "core/fitting/model_fit.hpp"
@@ -48,6 +49,9 @@ struct ArrangementContext {
     double variable_tax = 1.5;
     bool skip_redundant_models = true;
     bool output_only_best_model = false;
+    // Whether every fit is refined over the pairings of atoms with vertices after its
+    // candidate series (off: the plain series, as earlier runs computed it).
+    bool assignment_refinement = true;
 
     const NamesByCount* dict_model_names_by_cn = nullptr;
     const ModelBitsNBobs* dict_model_bits_n_bobs = nullptr;
@@ -124,6 +128,7 @@ public:
     int n_discarded_fits = 0;
     int n_auxiliary_fits = 0;
     int n_skipped_fits = 0;
+    int n_refined_fits = 0;  // fits whose delta the assignment refinement lowered
     std::vector<std::string> matching_model_names;
     std::vector<const ModelFit*> model_objects;  // reported fits, ascending delta once fitted
     std::vector<const ModelFit*> models_to_write_home_about;  // chosen by round_out_arrangement
@@ -138,7 +143,14 @@ public:
     void construct_symmetree();
 
 private:
-    AssignmentSource make_assignment_source() const;
+    AssignmentSource make_assignment_source();
+    // The vectors the current model's pairings index.
+    std::span<const Vec3> assignment_vectors() const;
+    // The stored parent fit of the current model with the lowest delta (the first of equal
+    // ones), or nullptr.
+    const ModelFit* find_best_parent(const AssignmentGenerator& generator) const;
+    std::optional<ModelFit> compare_backup_assignments(AssignmentGenerator& generator, std::optional<ModelFit> best);
+    void warn_if_worse_than_parent(ModelFit& fit, const ModelFit* best_parent) const;
     const ModelFit* find_parent_by_name(const ModelFit* parent_fit) const;
     void add_warning(WarningKey key, std::string detail);
 
@@ -148,6 +160,11 @@ private:
     std::vector<std::shared_ptr<const std::deque<Atom>>> owned_atoms_;
     const StructureRecord* structure_;
     FitEnvironment environment_;
+    // The direction scans of the vectors that pairings index, with the central atom among
+    // them and without it, made on first use.
+    std::optional<DirectionScan> scan_with_centre_;
+    std::optional<DirectionScan> scan_without_centre_;
+    AssignmentRefinement refinement_;  // working storage of the refinement
     std::deque<ModelFit> fit_storage_;  // every accepted fit, at a stable address
     std::unordered_map<const ModelFit*, ConvexHull> model_hulls_;  // of the written fits
     std::deque<TreeNode> tree_nodes_;

@@ -70,52 +70,41 @@ bool AssignmentGenerator::generate_atom_axis_assignments(const CandidateVisitor&
     const std::optional<std::vector<Vec2>> profile = get_belt_profile();
     if (!profile) return true;
     const int n_perspectives = source_.precursor->n_required_perspectives;
-    std::vector<std::pair<double, int>> projections(units.size());
-    std::vector<int> order(units.size());
-    std::vector<int> signature(units.size());
-    // Every split of the scan along the directions, as the fixed scan cuts them (descending
-    // height, ties in index order): its misfit, and whether it was handed out before.
-    const auto for_each_split = [&](std::span<const Vec3> directions, const auto& take) {
-        for (const Vec3& direction : directions) {
-            for (std::size_t i = 0; i < units.size(); ++i) projections[i] = {dot(units[i], direction), static_cast<int>(i)};
-            std::sort(projections.begin(), projections.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
-            for (std::size_t i = 0; i < units.size(); ++i) order[i] = projections[i].second;
-            for (int perspective = 0; perspective < n_perspectives; ++perspective) {
-                if (perspective == 1) std::reverse(order.begin(), order.end());
-                signature = order;
-                std::size_t first = 0;
-                for (const int length : belt_lengths_) {
-                    std::sort(signature.begin() + static_cast<std::ptrdiff_t>(first),
-                              signature.begin() + static_cast<std::ptrdiff_t>(first + static_cast<std::size_t>(length)));
-                    first += static_cast<std::size_t>(length);
-                }
-                take(get_profile_misfit(*profile, perspective == 1 ? scale(direction, -1.0) : direction, order),
-                     tried_splits_.contains(signature));
-            }
-        }
-    };
-
-    std::vector<Vec3> directions(SCANNING_DIRECTIONS_HALF_SPHERE.begin(), SCANNING_DIRECTIONS_HALF_SPHERE.end());
-    directions.insert(directions.end(), source_.eigenvectors.begin(), source_.eigenvectors.end());
-    const std::vector<Vec3> own = get_atom_axis_directions(units);
-    directions.insert(directions.end(), own.begin(), own.end());
-
+    const std::size_t n = units.size();
+    // The orders along the fixed directions, the arrangement's eigenvectors and its own
+    // atoms, edges and faces come from the arrangement's scan, made once for all models.
+    const std::span<const Vec3> directions = scan_->get_extended_directions();
+    const std::span<const int> orders = scan_->get_extended_orders();
+    std::vector<int> order(n);
+    std::vector<int> signature(n);
     // A split already handed out may have failed only for its order within the belts, which
     // the fit settles from the atoms' azimuths; another axis of the same cage then succeeds.
     std::vector<ProfileSplit> best;  // ascending misfit, distinct signatures, none tried before
-    for_each_split(directions, [&](double misfit, bool tried) {
-        if (tried) return;
-        if (best.size() == MAX_ATOM_AXIS_CANDIDATES && misfit >= best.back().misfit) return;
-        const auto same = std::find_if(best.begin(), best.end(), [&](const ProfileSplit& split) { return split.signature == signature; });
-        if (same != best.end()) {
-            if (same->misfit <= misfit) return;
-            best.erase(same);
+    for (std::size_t d = 0; d < directions.size(); ++d) {
+        std::copy_n(orders.begin() + static_cast<std::ptrdiff_t>(d * n), n, order.begin());
+        for (int perspective = 0; perspective < n_perspectives; ++perspective) {
+            if (perspective == 1) std::reverse(order.begin(), order.end());
+            const double misfit =
+                get_profile_misfit(*profile, perspective == 1 ? scale(directions[d], -1.0) : directions[d], order);
+            if (best.size() == MAX_ATOM_AXIS_CANDIDATES && misfit >= best.back().misfit) continue;
+            signature = order;
+            std::size_t first = 0;
+            for (const int length : belt_lengths_) {
+                std::sort(signature.begin() + static_cast<std::ptrdiff_t>(first),
+                          signature.begin() + static_cast<std::ptrdiff_t>(first + static_cast<std::size_t>(length)));
+                first += static_cast<std::size_t>(length);
+            }
+            if (tried_splits_.contains(signature)) continue;
+            const auto same = std::find_if(best.begin(), best.end(), [&](const ProfileSplit& split) { return split.signature == signature; });
+            if (same != best.end()) {
+                if (same->misfit <= misfit) continue;
+                best.erase(same);
+            }
+            const auto before = std::find_if(best.begin(), best.end(), [&](const ProfileSplit& split) { return split.misfit > misfit; });
+            best.insert(before, ProfileSplit{misfit, signature});
+            if (best.size() > MAX_ATOM_AXIS_CANDIDATES) best.pop_back();
         }
-        const auto before = std::find_if(best.begin(), best.end(), [&](const ProfileSplit& split) { return split.misfit > misfit; });
-        best.insert(before, ProfileSplit{misfit, signature});
-        if (best.size() > MAX_ATOM_AXIS_CANDIDATES) best.pop_back();
-    });
+    }
 
     for (const ProfileSplit& split : best) {
         if (!visitor(make_candidate(cut_into_belts(split.signature, false)))) return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <numeric>
 
 #include "core/fitting/model_fit.hpp"
 #include "core/models/belt_completion.hpp"
@@ -115,26 +116,51 @@ void ModelFit::match_real_vecs_to_model() {
         }
     }
 
-    // For a turn t, each belt's vectors sorted by their angle less t; the cost compares the
-    // sorted angles with the model's own.
+    // For a turn t, each belt's vectors sorted by their angle less t (reduced into [0, 2 pi));
+    // the cost compares the sorted angles with the model's own. A belt's order for any turn is
+    // its order by angle turned round to start at t, so each belt is sorted once and every
+    // turn only mends the few places where rounding reorders neighbours (insertion sort on
+    // (effective angle, position), which is what a stable sort by effective angle gives).
     struct Entry {
         double angle;
         int index;
     };
+    std::vector<int> by_angle(real_.size());
+    for (std::size_t b = 0; b < n_belts; ++b) {
+        const auto begin = by_angle.begin() + offsets[b];
+        const auto end = begin + static_cast<std::ptrdiff_t>(belt_size(b));
+        std::iota(begin, end, offsets[b]);
+        std::stable_sort(begin, end, [&](int i, int j) { return angles[i] < angles[j]; });
+    }
     std::vector<Entry> sorted(real_.size());
     std::vector<int> best_order(real_.size());
     for (std::size_t i = 0; i < real_.size(); ++i) best_order[i] = static_cast<int>(i);
     double best_cost = std::numeric_limits<double>::infinity();
     const auto sort_for_turn = [&](double turn) {
-        for (std::size_t i = 0; i < real_.size(); ++i) {
-            double effective = std::fmod(angles[i] - turn, TWO_PI);
-            if (effective < 0) effective += TWO_PI;
-            sorted[i] = {effective, static_cast<int>(i)};
-        }
         for (std::size_t b = 0; b < n_belts; ++b) {
-            const auto begin = sorted.begin() + offsets[b];
-            std::stable_sort(begin, begin + static_cast<std::ptrdiff_t>(belt_size(b)),
-                             [](const Entry& a, const Entry& c) { return a.angle < c.angle; });
+            const std::size_t first = offsets[b];
+            const std::size_t n = belt_size(b);
+            std::size_t k = first;
+            // Those at or past the turn first, then those before it, each in angle order.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (std::size_t j = first; j < first + n; ++j) {
+                    const int i = by_angle[j];
+                    double effective = std::fmod(angles[i] - turn, TWO_PI);
+                    if ((effective < 0) != (pass == 1)) continue;
+                    if (effective < 0) effective += TWO_PI;
+                    sorted[k++] = {effective, i};
+                }
+            }
+            for (std::size_t j = first + 1; j < first + n; ++j) {
+                const Entry entry = sorted[j];
+                std::size_t at = j;
+                while (at > first && (entry.angle < sorted[at - 1].angle ||
+                                      (entry.angle == sorted[at - 1].angle && entry.index < sorted[at - 1].index))) {
+                    sorted[at] = sorted[at - 1];
+                    --at;
+                }
+                sorted[at] = entry;
+            }
         }
     };
     for (const double turn : candidate_turns) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/run/text_forms.hpp"
+#include "core/structures/vector_ops.hpp"
 
 namespace morphalyst {
 
@@ -23,6 +24,8 @@ ModelFit::ModelFit(const FitEnvironment& environment, const ModelPrecursor& prec
                                     " belts, but the fit was given " + std::to_string(belts_real.size()) +
                                     " belts of vectors and " + std::to_string(map_belts.size()) + " of indices");
     }
+    real_.reserve(static_cast<std::size_t>(precursor.n_vertices));
+    map_.reserve(static_cast<std::size_t>(precursor.n_vertices));
     for (std::size_t b = 0; b < n_belts; ++b) {
         const std::size_t n = precursor.prototype[b].size();
         if (belts_real[b].size() != n || map_belts[b].size() != n) {
@@ -133,6 +136,40 @@ ModelFit ModelFit::copy() const {
     options.delta = delta_;
     options.delta_taxed = delta_taxed_;
     return ModelFit(*environment_, *precursor_, belts_real(), map_belts(), std::move(options));
+}
+
+ModelFit ModelFit::with_pairing(std::span<const Vec3> vectors, std::span<const int> map) const {
+    if (map.size() != map_.size()) {
+        throw std::invalid_argument("a pairing of " + std::to_string(map.size()) + " vectors was given to a fit of \"" +
+                                    full_name() + "\", which has " + std::to_string(map_.size()) + " vertices");
+    }
+    ModelFit fit(*this);
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const int index = map[i];
+        if (index < 0 || static_cast<std::size_t>(index) >= vectors.size()) {
+            throw std::invalid_argument("a pairing given to a fit of \"" + full_name() + "\" names vector " +
+                                        std::to_string(index) + " of " + std::to_string(vectors.size()));
+        }
+        fit.real_[i] = vectors[static_cast<std::size_t>(index)];
+        fit.map_[i] = index;
+    }
+    fit.warnings_ = std::make_shared<std::vector<Warning>>();
+    fit.constrained_values_ = {};
+    fit.delta_ = INF;
+    fit.delta_taxed_ = INF;
+    fit.loop_count_ = 0;
+    fit.is_degenerate_ = false;
+    return fit;
+}
+
+ModelFit ModelFit::with_pairing_from_prototype(std::span<const Vec3> vectors, std::span<const int> map,
+                                               const Mat3& rotation) const {
+    ModelFit fit = with_pairing(vectors, map);
+    fit.model_ = precursor_->get_flat_prototype();
+    for (Vec3& v : fit.model_) v = apply_matrix(v, rotation);
+    fit.model_axis_ = apply_matrix(Z_AXIS, rotation);
+    fit.values_ = precursor_->initial_values;
+    return fit;
 }
 
 std::vector<std::vector<Vec3>> ModelFit::belts_model() const {

@@ -62,6 +62,15 @@ public:
     // Same records and precursor, copies of the real belts, map, values and vertices, the same
     // axis and deltas, the same parent and the same (shared) warning sequence.
     ModelFit copy() const;
+    // The same model carried over to another pairing of the same vectors: vertex i (flat,
+    // belt by belt) takes vectors[map[i]]. Vertices, axis, parameter values and parent stay;
+    // the cycle count starts again, delta is +inf until measured, warnings start empty.
+    // Throws std::invalid_argument when the map does not name one vector per vertex.
+    ModelFit with_pairing(std::span<const Vec3> vectors, std::span<const int> map) const;
+    // As with_pairing, but from the prototype and the initial parameter values, turned by the
+    // rotation (rows) about the centre, the axis with it.
+    ModelFit with_pairing_from_prototype(std::span<const Vec3> vectors, std::span<const int> map,
+                                         const Mat3& rotation) const;
 
     // The steps, public for the arrangement and for tests.
     void find_initial_model_axis();

@@ -144,7 +144,8 @@ bool is_permutation_map(const RelationMap& map, const std::vector<int>& belt_len
     return true;
 }
 
-std::vector<RelationMap> fill_maps_automatically(const ModelPrecursor& parent, const ModelPrecursor& child) {
+std::vector<RelationMap> fill_maps_automatically(const ModelPrecursor& parent, const ModelPrecursor& child,
+                                                 const RelationSearchProgress& progress) {
     std::vector<RelationMap> kept;
     if (parent.n_vertices != child.n_vertices) return kept;
     const DummyModel dummy = get_dummy_model(parent);
@@ -152,7 +153,10 @@ std::vector<RelationMap> fill_maps_automatically(const ModelPrecursor& parent, c
     const auto environment = make_environment(instance, squared_sum(instance));
     std::set<RelationMap> seen_splits;
     std::set<double> seen_deltas;
-    for (const RelationMap& candidate : get_candidate_belt_splits(instance, child)) {
+    const std::vector<RelationMap> candidates = get_candidate_belt_splits(instance, child);
+    for (std::size_t done = 0; done < candidates.size(); ++done) {
+        if (progress) progress(done, candidates.size());
+        const RelationMap& candidate = candidates[done];
         if (!seen_splits.insert(sorted_belts(candidate)).second) continue;
         std::unique_ptr<ModelFit> fit;
         try {

@@ -7,6 +7,8 @@
 // that become that belt's vertices. A map is proved by fitting the child to a general instance
 // of the parent (the parent fitted to its own slightly moved prototype) arranged by the map.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +68,11 @@ std::vector<RelationMap> get_candidate_belt_splits(const std::vector<Vec3>& vert
 // kept when the child fits the parent's test fit with delta <= RELATION_DELTA_MAX under it,
 // and counts as new when the child's delta against the moved prototype (3 decimals, the fit
 // settling the order within belts itself) is new.
-std::vector<RelationMap> fill_maps_automatically(const ModelPrecursor& parent, const ModelPrecursor& child);
+// The progress hook is called before each candidate with (candidates done, candidates in all);
+// it may throw to stop the search (a Cancel button does).
+using RelationSearchProgress = std::function<void(std::size_t done, std::size_t total)>;
+std::vector<RelationMap> fill_maps_automatically(const ModelPrecursor& parent, const ModelPrecursor& child,
+                                                 const RelationSearchProgress& progress = {});
 
 // Each map repeated for k = 0 ... ambiguity-1 with every belt rotated by k (position c takes
 // the entry at (k + c) modulo the belt length).

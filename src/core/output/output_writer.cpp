@@ -149,7 +149,9 @@ std::string get_log_text(MainProcess& process) {
                                         .n_models = process.n_models,
                                         .n_auxiliary_fits = process.n_auxiliary_fits,
                                         .n_discarded_fits = process.n_discarded_fits,
-                                        .n_skipped_fits = process.n_skipped_fits});
+                                        .n_skipped_fits = process.n_skipped_fits,
+                                        .assignment_refinement = process.dict_process.assignment_refinement,
+                                        .n_refined_fits = process.n_refined_fits});
 }
 
 }  // namespace morphalyst

@@ -17,6 +17,8 @@ std::string get_log_text(const RunReportCounts& counts) {
     text += "\n    auxiliary: " + std::to_string(counts.n_auxiliary_fits);
     text += "\n    discarded: " + std::to_string(counts.n_discarded_fits);
     text += "\n    skipped: " + std::to_string(counts.n_skipped_fits);
+    text += "\n    refined: " + std::to_string(counts.n_refined_fits);
+    text += std::string("\n    assignment refinement: ") + (counts.assignment_refinement ? "on" : "off");
     return text;
 }
 

@@ -16,6 +16,8 @@ struct RunReportCounts {
     int n_auxiliary_fits = 0;
     int n_discarded_fits = 0;
     int n_skipped_fits = 0;
+    bool assignment_refinement = true;
+    int n_refined_fits = 0;
 };
 
 std::string get_log_text(const RunReportCounts& counts);

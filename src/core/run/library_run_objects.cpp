@@ -78,6 +78,7 @@ ArrangementContext make_arrangement_context(const RunSettings& settings) {
     context.variable_tax = settings.variable_tax;
     context.skip_redundant_models = settings.skip_redundant_models;
     context.output_only_best_model = settings.output_only_best_model;
+    context.assignment_refinement = settings.assignment_refinement;
     const ModelTables& tables = settings.tables();
     context.dict_model_names_by_cn = &settings.dict_model_names_by_cn;
     context.dict_model_bits_n_bobs = &tables.dict_model_bits_n_bobs;

@@ -44,6 +44,7 @@ public:
     int n_auxiliary_fits() const override { return arrangement->n_auxiliary_fits; }
     int n_discarded_fits() const override { return arrangement->n_discarded_fits; }
     int n_skipped_fits() const override { return arrangement->n_skipped_fits; }
+    int n_refined_fits() const override { return arrangement->n_refined_fits; }
     std::vector<const FitView*> model_objects() const override;
     void sort_fit_tree_by_delta() override { arrangement->sort_fit_tree_by_delta(); }
     std::vector<const FitView*> fits_in_tree_order() const override;

@@ -207,7 +207,7 @@ void MainProcess::discard_results() {
 void MainProcess::count_objects() {
     // Every counter is recomputed, so that counting twice does not count fits twice.
     n_structures = n_arrangements = n_models = 0;
-    n_fit_attempts = n_auxiliary_fits = n_discarded_fits = n_skipped_fits = 0;
+    n_fit_attempts = n_auxiliary_fits = n_discarded_fits = n_skipped_fits = n_refined_fits = 0;
     std::set<std::string> unique_names;
     for (const auto& structure : structures) {
         ++n_structures;
@@ -217,6 +217,7 @@ void MainProcess::count_objects() {
             n_auxiliary_fits += arrangement->n_auxiliary_fits();
             n_discarded_fits += arrangement->n_discarded_fits();
             n_skipped_fits += arrangement->n_skipped_fits();
+            n_refined_fits += arrangement->n_refined_fits();
             for (const FitView* fit : arrangement->model_objects()) {
                 ++n_models;
                 unique_names.insert(fit->name());

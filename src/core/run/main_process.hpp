@@ -72,6 +72,7 @@ public:
     int n_auxiliary_fits = 0;
     int n_discarded_fits = 0;
     int n_skipped_fits = 0;
+    int n_refined_fits = 0;
     int n_output = 0;
     int n_warnings = 0;
 

@@ -39,6 +39,8 @@ public:
     virtual int n_auxiliary_fits() const = 0;
     virtual int n_discarded_fits() const = 0;
     virtual int n_skipped_fits() const = 0;
+    // Fits whose delta the assignment refinement lowered.
+    virtual int n_refined_fits() const { return 0; }
     // The reported fits, ascending in delta.
     virtual std::vector<const FitView*> model_objects() const = 0;
     // Sorts the tree of fits from its root by delta (children before parents).

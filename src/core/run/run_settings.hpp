@@ -86,6 +86,8 @@ struct RunSettings {
     double delta_max = 100.0;
     double variable_tax = 1.5;
     bool skip_redundant_models = true;
+    // Refine every fit over the pairings of atoms with vertices (off: the plain candidate series).
+    bool assignment_refinement = true;
     std::string fit_metric = "delta";  // delta or csm
 
     // Output.

@@ -237,6 +237,7 @@ std::vector<SettingsKey> make_settings_keys() {
         settable<&S::delta_max>("delta_max"),
         settable<&S::variable_tax>("variable_tax"),
         settable<&S::skip_redundant_models>("skip_redundant_models"),
+        settable<&S::assignment_refinement>("assignment_refinement"),
         settable<&S::fit_metric>("fit_metric"),
         settable<&S::output_general>("output_general"),
         settable<&S::output_atom_specific>("output_atom_specific"),

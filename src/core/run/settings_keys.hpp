@@ -37,21 +37,22 @@ Value get_setting(const RunSettings& settings, std::string_view name);
 void set_setting(RunSettings& settings, std::string_view name, const Value& value);
 
 // The keys printed in a general report, in this order.
-inline constexpr std::array<std::string_view, 18> OUTPUT_KEYS{
+inline constexpr std::array<std::string_view, 19> OUTPUT_KEYS{
     "create_molecules", "fit_central_atoms", "fit_ligands",       "fit_voronoi",
     "connectivity",     "d_min",             "d_max",             "omega_min",
     "n_ligands",        "gap_ratio",         "coordination_spheres", "has_custom_axis",
     "custom_axis_is_optimizable", "raw_custom_axis", "buffer_atom_generation", "variable_tax",
-    "skip_redundant_models", "output_only_best_model"};
+    "skip_redundant_models", "output_only_best_model", "assignment_refinement"};
 
 // The keys written to the settings file, in this order.
-inline constexpr std::array<std::string_view, 28> CONFIGURABLE_INPUT_KEYS{
+inline constexpr std::array<std::string_view, 29> CONFIGURABLE_INPUT_KEYS{
     "input_dir",        "input_filenames",      "fit_central_atoms",     "fit_ligands",
     "fit_voronoi",      "create_molecules",     "connectivity",          "d_min",
     "d_max",            "omega_min",            "gap_ratio",             "n_ligands",
     "coordination_spheres", "dummies_are_multiplied", "skip_redundant_models", "delta_max",
     "variable_tax",     "output_general",       "output_atom_specific",  "output_minicart",
     "output_minifract", "output_tables",        "output_only_best_model", "overwrite_output",
-    "automatic_output", "show_comments",        "fit_metric",            "point_group_notation"};
+    "automatic_output", "show_comments",        "fit_metric",            "point_group_notation",
+    "assignment_refinement"};
 
 }  // namespace morphalyst

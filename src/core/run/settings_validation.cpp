@@ -98,7 +98,8 @@ const std::vector<SettingRule>& SETTING_RULES() {
              {"dummies_are_multiplied", "fit_central_atoms", "fit_ligands", "fit_voronoi", "create_molecules",
               "has_custom_axis", "custom_axis_is_optimizable", "skip_redundant_models", "output_general",
               "output_atom_specific", "output_minicart", "output_minifract", "output_tables", "output_log",
-              "output_only_best_model", "overwrite_output", "automatic_output", "show_comments"}) {
+              "output_only_best_model", "overwrite_output", "automatic_output", "show_comments",
+              "assignment_refinement"}) {
             table.push_back({flag, "True or False", is_boolean});
         }
         return table;

@@ -203,6 +203,33 @@ TEST(RelationProof, AutomaticSearchFindsEveryInequivalentMap) {
     }
 }
 
+// The hook sees every candidate in order, and a hook that throws ends the search there (the
+// relations editor's Cancel).
+TEST(RelationProof, AutomaticSearchReportsProgressAndStopsWhenTheHookThrows) {
+    const ModelPrecursor& parent = precursor("octahedron[platonic]");
+    const ModelPrecursor& child = precursor("trigonal_antiprism[-3m]");
+    std::vector<std::size_t> done;
+    std::size_t total = 0;
+    const auto maps = fill_maps_automatically(parent, child, [&](std::size_t d, std::size_t t) {
+        done.push_back(d);
+        total = t;
+    });
+    EXPECT_EQ(maps, fill_maps_automatically(parent, child));
+    ASSERT_GT(total, 1u);
+    ASSERT_EQ(done.size(), total);
+    for (std::size_t i = 0; i < done.size(); ++i) EXPECT_EQ(done[i], i);
+
+    struct Stop {};
+    std::size_t calls = 0;
+    EXPECT_THROW(fill_maps_automatically(parent, child,
+                                         [&](std::size_t d, std::size_t) {
+                                             ++calls;
+                                             if (d == 2) throw Stop{};
+                                         }),
+                 Stop);
+    EXPECT_EQ(calls, 3u);
+}
+
 TEST(RelationProof, AmbiguousChildrenListEachMapOncePerRotation) {
     const std::vector<RelationMap> expanded = expand_maps_by_ambiguity({{{0}, {1, 2, 3}}}, 3);
     EXPECT_EQ(expanded, (std::vector<RelationMap>{{{0}, {1, 2, 3}}, {{0}, {2, 3, 1}}, {{0}, {3, 1, 2}}}));

@@ -47,7 +47,8 @@ const std::string DEFAULT_INSTRUCTIONS =
     "    buffer_atom_generation: 6.5\n"
     "    variable_tax: 1.5\n"
     "    skip_redundant_models: True\n"
-    "    output_only_best_model: False";
+    "    output_only_best_model: False\n"
+    "    assignment_refinement: True";
 
 }  // namespace
 

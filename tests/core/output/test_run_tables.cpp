@@ -64,11 +64,15 @@ TEST(RunTables, FitTableLeavesEmptyFieldsForParametersAModelLacks) {
 TEST(RunReport, FirstLineAndCounts) {
     RunReportCounts one{.n_unique_models = 1, .n_arrangements = 1, .n_structures = 1, .fit_voronoi = false,
                         .n_fit_attempts = 12, .n_models = 1, .n_auxiliary_fits = 2, .n_discarded_fits = 3,
-                        .n_skipped_fits = 4};
+                        .n_skipped_fits = 4, .assignment_refinement = true, .n_refined_fits = 5};
     EXPECT_EQ(get_log_text(one),
               "Fitted 1 different model to 1 atom arrangement found in 1 crystal structure\n"
               "    assignments: 12\n    total fits: 6\n    accepted: 1\n    auxiliary: 2\n    discarded: 3\n"
-              "    skipped: 4");
+              "    skipped: 4\n    refined: 5\n    assignment refinement: on");
+    RunReportCounts plain = one;
+    plain.assignment_refinement = false;
+    plain.n_refined_fits = 0;
+    EXPECT_TRUE(get_log_text(plain).ends_with("    refined: 0\n    assignment refinement: off"));
     RunReportCounts many = one;
     many.n_unique_models = 0;
     many.n_arrangements = 2;

@@ -1,5 +1,6 @@
 #include "core/run/run_settings.hpp"
 #include "core/run/settings_keys.hpp"
+#include "core/run/settings_validation.hpp"
 #include "core/run/text_forms.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(RunSettings, DefaultsInLiteralForm) {
         {"create_molecules", "False"}, {"has_custom_axis", "False"}, {"raw_custom_axis", "(0.0, 0.0, 0.0)"},
         {"custom_axis_is_optimizable", "False"}, {"model_criteria", "{}"}, {"\u00b0f_min", "0"},
         {"\u00b0f_max", "1000"}, {"delta_max", "100.0"}, {"variable_tax", "1.5"},
-        {"skip_redundant_models", "True"}, {"fit_metric", "'delta'"}, {"output_general", "True"},
+        {"skip_redundant_models", "True"}, {"assignment_refinement", "True"}, {"fit_metric", "'delta'"}, {"output_general", "True"},
         {"output_atom_specific", "False"}, {"output_minicart", "True"}, {"output_minifract", "False"},
         {"output_tables", "True"}, {"output_log", "True"}, {"output_only_best_model", "False"},
         {"overwrite_output", "True"}, {"automatic_output", "False"}, {"show_comments", "True"},
@@ -33,10 +34,23 @@ TEST(RunSettings, DefaultsInLiteralForm) {
     }
 }
 
+// The one settings check accepts the defaults it guards, and refuses a value of the wrong kind
+// for every true-or-false setting.
+TEST(RunSettings, DefaultsPassTheSettingsCheck) {
+    const RunSettings defaults = DICT_INPUT_DEFAULT();
+    for (const SettingsKey& key : SETTINGS_KEYS()) {
+        if (key.get == nullptr) continue;
+        const Value value = key.get(defaults);
+        EXPECT_EQ(find_setting_value_fault(key.name, value), std::nullopt) << key.name;
+        if (value.is_bool()) EXPECT_NE(find_setting_value_fault(key.name, Value(1)), std::nullopt) << key.name;
+    }
+    EXPECT_EQ(find_settings_combination_fault(defaults), std::nullopt);
+}
+
 TEST(RunSettings, KeyTableNamesAreUniqueAndCoverReportAndSettingsFileKeys) {
     std::set<std::string_view> names;
     for (const auto& key : SETTINGS_KEYS()) EXPECT_TRUE(names.insert(key.name).second) << key.name;
-    EXPECT_EQ(SETTINGS_KEYS().size(), 56u);
+    EXPECT_EQ(SETTINGS_KEYS().size(), 57u);
     for (auto name : OUTPUT_KEYS) {
         const SettingsKey* key = find_settings_key(name);
         ASSERT_NE(key, nullptr) << name;
@@ -60,7 +74,8 @@ TEST(RunSettings, ReportLinesOfTheDefaults) {
               "    omega_min: 0.0\n    n_ligands: 12\n    gap_ratio: 0.2\n    coordination_spheres: (1,)\n"
               "    has_custom_axis: False\n    custom_axis_is_optimizable: False\n"
               "    raw_custom_axis: (0.0, 0.0, 0.0)\n    buffer_atom_generation: 6.5\n    variable_tax: 1.5\n"
-              "    skip_redundant_models: True\n    output_only_best_model: False\n");
+              "    skip_redundant_models: True\n    output_only_best_model: False\n"
+              "    assignment_refinement: True\n");
 }
 
 TEST(RunSettings, EverySettableKeyRoundTripsThroughItsValue) {

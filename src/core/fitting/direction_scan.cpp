@@ -1,0 +1,166 @@
+#include "core/fitting/direction_scan.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
+#include "core/fitting/assignment_cost.hpp"
+#include "core/fitting/atom_axis_directions.hpp"
+#include "core/fitting/scanning_directions.hpp"
+#include "core/structures/vector_ops.hpp"
+
+namespace morphalyst {
+
+namespace {
+
+constexpr std::size_t N_DIRECTIONS = SCANNING_DIRECTIONS_HALF_SPHERE.size() + 3;
+
+std::uint64_t hash_of(std::span<const int> indices) {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const int index : indices) hash = (hash ^ static_cast<std::uint64_t>(index + 1)) * 1099511628211ull;
+    return hash;
+}
+
+// An order cut into consecutive belts, each belt sorted.
+void cut_into_belts(std::span<const int> order, std::span<const int> belt_lengths, std::vector<int>& out) {
+    out.assign(order.begin(), order.end());
+    std::size_t start = 0;
+    for (const int length : belt_lengths) {
+        const std::size_t end = std::min(out.size(), start + static_cast<std::size_t>(std::max(length, 0)));
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.begin() + static_cast<std::ptrdiff_t>(end));
+        start = end;
+    }
+}
+
+// The belts of a split in reverse order.
+void reverse_belts(std::span<const int> split, std::span<const int> belt_lengths, std::vector<int>& out) {
+    out.resize(split.size());
+    std::size_t from = 0;
+    std::size_t to = split.size();
+    for (const int length : belt_lengths) {
+        const std::size_t n = std::min(static_cast<std::size_t>(std::max(length, 0)), split.size() - from);
+        to -= n;
+        std::copy_n(split.begin() + static_cast<std::ptrdiff_t>(from), n, out.begin() + static_cast<std::ptrdiff_t>(to));
+        from += n;
+    }
+}
+
+}  // namespace
+
+DirectionScan::DirectionScan(std::span<const Vec3> scanning_unit_vectors, std::span<const Vec3> assignment_vectors,
+                             const std::array<Vec3, 3>& eigenvectors)
+    : units_(scanning_unit_vectors), vectors_(assignment_vectors), eigenvectors_(eigenvectors) {}
+
+namespace {
+
+// The vectors' order along each direction: highest first, ties in index order.
+void append_orders(std::span<const Vec3> units, std::span<const Vec3> directions, std::vector<int>& orders) {
+    const std::size_t n = units.size();
+    std::vector<std::pair<double, int>> projections(n);
+    for (const Vec3& direction : directions) {
+        for (std::size_t i = 0; i < n; ++i) projections[i] = {dot(units[i], direction), static_cast<int>(i)};
+        std::stable_sort(projections.begin(), projections.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < n; ++i) orders.push_back(projections[i].second);
+    }
+}
+
+}  // namespace
+
+void DirectionScan::compute_orders() {
+    std::vector<Vec3> directions(SCANNING_DIRECTIONS_HALF_SPHERE.begin(), SCANNING_DIRECTIONS_HALF_SPHERE.end());
+    directions.insert(directions.end(), eigenvectors_.begin(), eigenvectors_.end());
+    orders_.clear();
+    orders_.reserve(N_DIRECTIONS * units_.size());
+    append_orders(units_, directions, orders_);
+}
+
+void DirectionScan::compute_extended_orders() {
+    if (orders_.size() != N_DIRECTIONS * units_.size()) compute_orders();
+    extended_directions_.assign(SCANNING_DIRECTIONS_HALF_SPHERE.begin(), SCANNING_DIRECTIONS_HALF_SPHERE.end());
+    extended_directions_.insert(extended_directions_.end(), eigenvectors_.begin(), eigenvectors_.end());
+    const std::vector<Vec3> own = get_atom_axis_directions(units_);
+    extended_directions_.insert(extended_directions_.end(), own.begin(), own.end());
+    extended_orders_ = orders_;
+    append_orders(units_, own, extended_orders_);
+}
+
+std::span<const Vec3> DirectionScan::get_extended_directions() {
+    if (extended_directions_.empty()) compute_extended_orders();
+    return extended_directions_;
+}
+
+std::span<const int> DirectionScan::get_extended_orders() {
+    if (extended_directions_.empty()) compute_extended_orders();
+    return extended_orders_;
+}
+
+const ScanSplits& DirectionScan::get_splits(std::span<const int> belt_lengths, int n_perspectives,
+                                            bool has_pseudo_horizontal_mirror) {
+    for (const ScanSplits& layout : layouts_) {
+        if (std::ranges::equal(layout.belt_lengths, belt_lengths) && layout.n_perspectives == n_perspectives &&
+            layout.has_pseudo_horizontal_mirror == has_pseudo_horizontal_mirror) {
+            return layout;
+        }
+    }
+    const std::size_t n = units_.size();
+    if (orders_.size() != N_DIRECTIONS * n) compute_orders();
+    ScanSplits& layout = layouts_.emplace_back();
+    layout.belt_lengths.assign(belt_lengths.begin(), belt_lengths.end());
+    layout.n_perspectives = n_perspectives;
+    layout.has_pseudo_horizontal_mirror = has_pseudo_horizontal_mirror;
+    layout.n_indices = n;
+    if (n == 0) return layout;
+
+    seen_.clear();
+    seen_hashes_.clear();
+    const auto is_seen = [&](std::span<const int> split, std::uint64_t hash) {
+        for (std::size_t k = 0; k < seen_hashes_.size(); ++k) {
+            if (seen_hashes_[k] == hash && std::equal(split.begin(), split.end(), seen_.begin() + static_cast<std::ptrdiff_t>(k * n))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto mark_seen = [&](std::span<const int> split, std::uint64_t hash) {
+        seen_.insert(seen_.end(), split.begin(), split.end());
+        seen_hashes_.push_back(hash);
+    };
+    const bool is_palindrome = std::equal(belt_lengths.begin(), belt_lengths.end(), belt_lengths.rbegin());
+    std::vector<int> order(n);
+    for (std::size_t d = 0; d < N_DIRECTIONS; ++d) {
+        std::copy_n(orders_.begin() + static_cast<std::ptrdiff_t>(d * n), n, order.begin());
+        for (int perspective = 0; perspective < n_perspectives; ++perspective) {
+            if (perspective == 1) std::reverse(order.begin(), order.end());
+            cut_into_belts(order, belt_lengths, cut_);
+            const std::uint64_t hash = hash_of(cut_);
+            if (is_seen(cut_, hash)) continue;
+            mark_seen(cut_, hash);
+            reverse_belts(cut_, belt_lengths, reversed_);
+            // Belts in reverse order only look like a split of these lengths when the lengths
+            // read the same backwards; otherwise no split can equal them.
+            if (is_palindrome) mark_seen(reversed_, hash_of(reversed_));
+            layout.indices.insert(layout.indices.end(), cut_.begin(), cut_.end());
+            if (has_pseudo_horizontal_mirror) layout.indices.insert(layout.indices.end(), reversed_.begin(), reversed_.end());
+        }
+    }
+    return layout;
+}
+
+std::span<const double> DirectionScan::get_plain_costs(const ScanSplits& splits) {
+    const auto own = std::find_if(layouts_.begin(), layouts_.end(), [&](const ScanSplits& l) { return &l == &splits; });
+    if (own == layouts_.end()) return {};
+    ScanSplits& layout = *own;
+    if (layout.plain_costs.size() != layout.size()) {
+        AssignmentCostEstimator estimator(layout.belt_lengths);
+        layout.plain_costs.clear();
+        for (std::size_t k = 0; k < layout.size(); ++k) {
+            picked_.clear();
+            for (const int index : layout.split(k)) picked_.push_back(vectors_[static_cast<std::size_t>(index)]);
+            layout.plain_costs.push_back(estimator.estimate(picked_));
+        }
+    }
+    return layout.plain_costs;
+}
+
+}  // namespace morphalyst

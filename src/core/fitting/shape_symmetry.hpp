@@ -1,0 +1,21 @@
+#pragma once
+// The proper rotations that carry a point set onto itself, as permutations of its points.
+// Laid the same way, a shape and its turn by one of these give the same pairings up to
+// that permutation, which lets a pairing search treat them as one.
+
+#include <span>
+#include <vector>
+
+#include "core/structures/vector_types.hpp"
+
+namespace morphalyst {
+
+// Every permutation p (the identity first) for which some proper rotation R has
+// R points[i] = points[p[i]] for all i, within a tolerance relative to the set's size.
+// Nothing but the identity for fewer than two points off the origin in different directions
+// (a point, a line: their turns about themselves are not isolated).
+std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> points);
+// The same, with the rotation (rows) of each permutation in `rotations` (identity first).
+std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> points, std::vector<Mat3>& rotations);
+
+}  // namespace morphalyst
