@@ -127,11 +127,12 @@ RunStructure::RunStructure(const RunSettings& settings, const std::string& filen
     structure.warnings.insert(structure.warnings.begin(), reader_warnings.begin(), reader_warnings.end());
 }
 
-void RunStructure::add_arrangement(ArrangementRecord record, std::vector<std::shared_ptr<const std::deque<Atom>>> owned) {
-    // An arrangement no model can match is not worth its hull and deviations: with absurd
+void RunStructure::add_arrangement(ArrangementRecord record, std::vector<std::shared_ptr<const std::deque<Atom>>> owned,
+                                   bool skip_oversized) {
+    // An environment no model can match is not worth its hull and deviations: with absurd
     // radii it can hold thousands of atoms.
     const std::size_t n_atoms = count_fitted_atoms(context, record);
-    if (n_atoms > static_cast<std::size_t>(largest_arrangement_size_)) {
+    if (skip_oversized && n_atoms > static_cast<std::size_t>(largest_arrangement_size_)) {
         std::string central = record.central_atoms.empty() ? std::string("none") : record.central_atoms.front()->name;
         if (record.central_atoms.size() > 1) central += " and " + std::to_string(record.central_atoms.size() - 1) + " more";
         structure.warnings.push_back({WarningKey::oversized_arrangement,
@@ -147,7 +148,7 @@ void RunStructure::create_coordination_environments() {
     arrangements.clear();
     try {
         morphalyst::create_coordination_environments(structure, tracing_state, [&](RawCoordinationEnvironment raw) {
-            add_arrangement(std::move(raw.record), std::move(raw.owned_atoms));
+            add_arrangement(std::move(raw.record), std::move(raw.owned_atoms), true);
         });
     } catch (const std::bad_alloc&) {
         throw_out_of_memory("build the atom arrangements of");
@@ -158,7 +159,7 @@ void RunStructure::create_molecules() {
     arrangements.clear();
     try {
         generate_molecule_records(structure, [&](MoleculeRecord molecule) {
-            add_arrangement(std::move(molecule.record), std::move(molecule.owned_atoms));
+            add_arrangement(std::move(molecule.record), std::move(molecule.owned_atoms), false);
             return true;
         });
     } catch (const std::bad_alloc&) {

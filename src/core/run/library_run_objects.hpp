@@ -79,8 +79,12 @@ public:
     std::vector<std::unique_ptr<RunArrangement>> arrangements;
 
 private:
-    // Adds the arrangement, or a warning when it has more atoms than any model can match.
-    void add_arrangement(ArrangementRecord record, std::vector<std::shared_ptr<const std::deque<Atom>>> owned);
+    // Adds the arrangement. A coordination environment larger than any model is passed over
+    // with a warning (its size comes from absurd radii or cells); molecules and framework
+    // excerpts are kept whatever their size, to be listed, measured and shown as too large
+    // to draw.
+    void add_arrangement(ArrangementRecord record, std::vector<std::shared_ptr<const std::deque<Atom>>> owned,
+                         bool skip_oversized);
     [[noreturn]] void throw_out_of_memory(const std::string& task);
 
     int largest_arrangement_size_;

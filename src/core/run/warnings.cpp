@@ -16,7 +16,7 @@ const std::array<WarningRegistryEntry, N_WARNING_KEYS> WARNING_REGISTRY{{
      "a duplicated or misplaced atom (kept both atoms)",
      ""},
     {WarningKey::oversized_arrangement, "oversized_arrangement",
-     "The following atom arrangements have more atoms than any model has vertices. This is probably due to oversized "
+     "The following coordination environments have more atoms than any model has vertices. This is probably due to oversized "
      "atomic radii or distance limits, or to a cell far too small (skipped these arrangements)",
      ""},
     {WarningKey::graph_overload, "graph_overload",
