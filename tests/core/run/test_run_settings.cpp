@@ -42,7 +42,9 @@ TEST(RunSettings, DefaultsPassTheSettingsCheck) {
         if (key.get == nullptr) continue;
         const Value value = key.get(defaults);
         EXPECT_EQ(find_setting_value_fault(key.name, value), std::nullopt) << key.name;
-        if (value.is_bool()) EXPECT_NE(find_setting_value_fault(key.name, Value(1)), std::nullopt) << key.name;
+        if (value.is_bool()) {
+            EXPECT_NE(find_setting_value_fault(key.name, Value(1)), std::nullopt) << key.name;
+        }
     }
     EXPECT_EQ(find_settings_combination_fault(defaults), std::nullopt);
 }
