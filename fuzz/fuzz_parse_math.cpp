@@ -1,11 +1,6 @@
 // libFuzzer target for the expression evaluator (optional; CI runs the random-text tests).
 // Every input must give a double or one of the three expression failures, and a compiled
-// MathExpression must answer exactly as parse_math does. Build and run from the repository root:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/fuzz_parse_math.cpp \
-//       src/core/models/math_*.cpp src/core/models/parse_math.cpp \
-//       src/core/structures/numeric_conventions.cpp src/core/run/text_forms.cpp src/core/run/value.cpp \
-//       -o build/fuzz_parse_math
-//   build/fuzz_parse_math -max_total_time=60
+// MathExpression must answer exactly as parse_math does. Built and run by fuzz/run_fuzzers.sh.
 
 #include <bit>
 #include <cmath>

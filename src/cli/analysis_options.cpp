@@ -10,6 +10,7 @@
 #include "core/run/literal_reader.hpp"
 #include "core/run/text_forms.hpp"
 #include "core/run/settings_keys.hpp"
+#include "core/run/settings_validation.hpp"
 #include "core/run/typed_entries.hpp"
 #include "core/tracing/graph_instruction_getter.hpp"
 #include "core/tracing/graph_tracing_vocabulary.hpp"
@@ -22,26 +23,41 @@ const std::string& value_of(const std::vector<std::string>& args, std::size_t& i
     return args[++i];
 }
 
-// Numbers and whole numbers are read as the window reads its entries, so "1/2" or
-// "sqrt(2)" work here too.
-double number_of(const std::string& option, const std::string& text) {
-    const EntryReading reading = process_input_string("float", text);
-    if (!reading.has_value()) throw OptionError("The option " + option + " needs a number, not '" + text + "'.");
-    return reading.value.as_double();
-}
+// The options that set one value, with the key they set and the typed-entry keyword their
+// text is read under ("" for a text taken as it is): numbers are read as the window reads
+// its entries, so "1/2" or "sqrt(2)" work here too.
+struct ValueOption {
+    std::string_view option;
+    std::string_view key;
+    std::string_view entry_keyword;
+};
 
-int integer_of(const std::string& option, const std::string& text) {
-    const EntryReading reading = process_input_string("int", text);
-    if (!reading.has_value()) {
-        throw OptionError("The option " + option + " needs a whole number, not '" + text + "'.");
+constexpr ValueOption VALUE_OPTIONS[] = {
+    {"--connectivity", "connectivity", ""},
+    {"--d-min", "d_min", "d_min"},
+    {"--d-max", "d_max", "d_max"},
+    {"--omega-min", "omega_min", "omega_min"},
+    {"--gap-ratio", "gap_ratio", "gap_ratio"},
+    {"--n-ligands", "n_ligands", "n_ligands"},
+    {"--spheres", "coordination_spheres", "coordination_spheres"},
+    {"--delta-max", "delta_max", "delta_max"},
+    {"--tax", "variable_tax", "variable_tax"},
+    {"--max-atoms", "n_generated_atoms_max", "int"},
+};
+
+const ValueOption* find_value_option(std::string_view option) {
+    for (const ValueOption& entry : VALUE_OPTIONS) {
+        if (entry.option == option) return &entry;
     }
-    return static_cast<int>(reading.value.as_int());
+    return nullptr;
 }
 
-double non_negative(const std::string& option, const std::string& text) {
-    const double value = number_of(option, text);
-    if (value < 0.0) throw OptionError("The option " + option + " needs a number of at least 0, not '" + text + "'.");
-    return value;
+// A value for a message: a text as it is, anything else in literal form; very long values
+// are cut.
+std::string shown_value(const Value& value) {
+    std::string text = value.is_text() ? "'" + value.as_text() + "'" : literal_text(value);
+    if (text.size() > 200) text = text.substr(0, 200) + "...";
+    return text;
 }
 
 std::vector<std::string> split_commas(const std::string& text) {
@@ -90,9 +106,31 @@ std::vector<std::string> tracing_names(const std::string& option, const std::str
 
 }  // namespace
 
-void read_settings_file(const std::string& path, RunSettings& settings) {
+void SettingsOptions::set_checked(const std::string& key, const Value& value, const std::string& origin) {
+    const std::string refusal = shown_value(value) + " is not a valid entry for '" + key + "'";
+    if (const auto requirement = find_setting_value_fault(key, value)) {
+        throw OptionError(refusal + ", which needs " + *requirement + ".");
+    }
+    try {
+        set_setting(settings_, key, value);
+    } catch (const ValueError& error) {
+        throw OptionError(refusal + ": " + error.what() + ".");
+    }
+    origins_.insert_or_assign(key, origin);
+}
+
+void SettingsOptions::read_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw OptionError("Cannot open the settings file " + path + ".");
+    read_lines(file, path);
+}
+
+void SettingsOptions::read_text(const std::string& text, const std::string& name) {
+    std::istringstream lines(text);
+    read_lines(lines, name);
+}
+
+void SettingsOptions::read_lines(std::istream& file, const std::string& path) {
     std::string line;
     int number = 0;
     while (std::getline(file, line)) {
@@ -102,18 +140,31 @@ void read_settings_file(const std::string& path, RunSettings& settings) {
         const std::string where = "Line " + std::to_string(number) + " of the settings file " + path;
         const std::size_t separator = line.find(';');
         if (line.front() != '\'' || separator == std::string::npos || separator < 2 || line[separator - 1] != '\'') {
-            throw OptionError(where + " is not of the form 'key';value: " + line);
+            throw OptionError(where + " is not of the form 'key';value: " + shown_value(Value(line)));
         }
         const std::string key = line.substr(1, separator - 2);
+        if (!is_run_settings_key(key)) {
+            warnings_.push_back(where + ": unknown setting '" + key + "'; nothing reads it.");
+        }
         try {
-            set_setting(settings, key, settings_value(line.substr(separator + 1)));
-            if (!setting_obeys_entry_rules(settings, key)) {
-                throw OptionError(literal_text(get_setting(settings, key)) + " is not a valid entry for '" + key + "'");
-            }
+            set_checked(key, settings_value(line.substr(separator + 1)), "line " + std::to_string(number) +
+                                                                              " of the settings file " + path);
         } catch (const std::exception& error) {
             throw OptionError(where + " cannot be applied: " + error.what());
         }
     }
+}
+
+void SettingsOptions::check_combination() const {
+    const auto fault = find_settings_combination_fault(settings_);
+    if (!fault) return;
+    std::string sources;
+    for (const std::string& key : {fault->first_key, fault->second_key}) {
+        const auto origin = origins_.find(key);
+        if (origin == origins_.end()) continue;
+        sources += (sources.empty() ? " (" : ", ") + key + " from " + origin->second;
+    }
+    throw OptionError(fault->message + (sources.empty() ? "" : sources + ")") + ".");
 }
 
 const char* const SETTINGS_OPTIONS_HELP =
@@ -128,6 +179,8 @@ const char* const SETTINGS_OPTIONS_HELP =
     "  --gap-ratio X           gap threshold as a fraction of the shortest distance (gap)\n"
     "  --n-ligands N           number of ligands (fixed_number)\n"
     "  --spheres N[,N...]      coordination spheres that form ligand sets (default 1)\n"
+    "  --max-atoms N           refuse a structure that would generate more atoms than N\n"
+    "                          (default 2000000; bounds the memory a structure takes)\n"
     "  --no-central            do not fit the central atoms\n"
     "  --no-ligands            do not fit the ligands\n"
     "  --voronoi               also fit the vertices of the Voronoi polyhedron around the\n"
@@ -168,41 +221,31 @@ CriteriaRecord parse_criteria(const std::string& text) {
     return criteria;
 }
 
-bool apply_settings_option(const std::vector<std::string>& args, std::size_t& i, RunSettings& s) {
+bool SettingsOptions::apply(const std::vector<std::string>& args, std::size_t& i) {
+    RunSettings& s = settings_;
     const std::string& option = args[i];
-    if (option == "--settings") {
-        read_settings_file(value_of(args, i), s);
+    if (const ValueOption* value_option = find_value_option(option)) {
+        const std::string key(value_option->key);
+        const std::string& text = value_of(args, i);
+        const auto refuse = [&] {
+            return OptionError("The option " + option + " needs " + std::string(get_setting_requirement(key)) +
+                               " for " + key + ", not " + shown_value(Value(text)) + ".");
+        };
+        Value value(text);
+        if (!value_option->entry_keyword.empty()) {
+            EntryReading reading = process_input_string(value_option->entry_keyword, text);
+            if (!reading.has_value()) throw refuse();
+            value = std::move(reading.value);
+        }
+        if (find_setting_value_fault(key, value)) throw refuse();
+        set_setting(s, key, value);
+        origins_.insert_or_assign(key, "option " + option);
+    } else if (option == "--settings") {
+        read_file(value_of(args, i));
     } else if (option == "--central") {
         s.central_atom_criteria = parse_criteria(value_of(args, i));
     } else if (option == "--ligands") {
         s.ligand_atom_criteria = parse_criteria(value_of(args, i));
-    } else if (option == "--connectivity") {
-        const std::string& kind = value_of(args, i);
-        if (kind != "radii" && kind != "distance" && kind != "voronoi" && kind != "gap" && kind != "fixed_number") {
-            throw OptionError("The connectivity must be radii, distance, voronoi, gap or fixed_number, not '" + kind +
-                              "'.");
-        }
-        s.connectivity = kind;
-    } else if (option == "--d-min") {
-        s.d_min = non_negative(option, value_of(args, i));
-    } else if (option == "--d-max") {
-        s.d_max = non_negative(option, value_of(args, i));
-    } else if (option == "--omega-min") {
-        s.omega_min = non_negative(option, value_of(args, i));
-    } else if (option == "--gap-ratio") {
-        s.gap_ratio = non_negative(option, value_of(args, i));
-    } else if (option == "--n-ligands") {
-        s.n_ligands = integer_of(option, value_of(args, i));
-        if (s.n_ligands < 1) throw OptionError("The option --n-ligands needs at least 1 ligand.");
-    } else if (option == "--spheres") {
-        const std::string& text = value_of(args, i);
-        const EntryReading reading = process_input_string("coordination_spheres", text);
-        if (!reading.has_value() || reading.value.size() == 0) {
-            throw OptionError("The option --spheres needs whole numbers of at least 1, not '" + text + "'.");
-        }
-        std::vector<int> spheres;
-        for (const Value& sphere : reading.value.sequence_items()) spheres.push_back(static_cast<int>(sphere.as_int()));
-        s.coordination_spheres = spheres;
     } else if (option == "--no-central") {
         s.fit_central_atoms = false;
     } else if (option == "--no-ligands") {
@@ -211,10 +254,6 @@ bool apply_settings_option(const std::vector<std::string>& args, std::size_t& i,
         s.fit_voronoi = true;
     } else if (option == "--models") {
         s.model_criteria = parse_criteria(value_of(args, i));
-    } else if (option == "--delta-max") {
-        s.delta_max = non_negative(option, value_of(args, i));
-    } else if (option == "--tax") {
-        s.variable_tax = non_negative(option, value_of(args, i));
     } else if (option == "--csm") {
         s.fit_metric = "csm";
     } else if (option == "--only-best") {

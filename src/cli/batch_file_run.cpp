@@ -143,6 +143,8 @@ BatchFileResult analyse_batch_file(const BatchSettings& batch, const std::string
                 output_error.value_or(failed ? "an output file could not be written" : "")};
     } catch (const TaskInterrupted&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        error = "Not enough memory to analyse " + path + ".";
     } catch (const std::exception& exception) {
         error = exception.what();
     } catch (...) {

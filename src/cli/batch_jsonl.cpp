@@ -11,6 +11,7 @@
 
 #include "cli/batch_table_rows.hpp"
 #include "cli/json_reader.hpp"
+#include "core/output/safe_files.hpp"
 
 namespace morphalyst::cli {
 
@@ -20,6 +21,13 @@ bool JsonlAppender::open(const std::string& path) {
     close();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     return fd_ >= 0;
+}
+
+std::string JsonlAppender::create_beside(const std::string& target) {
+    close();
+    std::string path;
+    fd_ = create_exclusive_temporary(target, path);
+    return fd_ >= 0 ? path : std::string();
 }
 
 bool JsonlAppender::append(const std::string& text) {
@@ -120,28 +128,10 @@ ResumeState prepare_resume(const std::string& path, const std::map<std::string, 
 
     // Rewrite through a temporary file beside it, so that the old file stays whole until the
     // new one is complete.
-    const std::string temporary = path + ".resume-" + std::to_string(::getpid());
-    {
-        JsonlAppender out;
-        if (!out.open(temporary) || ::truncate(temporary.c_str(), 0) != 0) {
-            throw std::runtime_error("Cannot write '" + temporary + "' to repair the results file: " +
-                                     std::strerror(errno) + ".");
-        }
-        JsonlReader source(path);
-        for (const Kept* entry : kept) {
-            if (!out.append(source.read_line_at(entry->offset) + "\n")) {
-                std::filesystem::remove(temporary);
-                throw std::runtime_error("Cannot write '" + temporary + "' to repair the results file.");
-            }
-        }
-        out.sync();
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary);
-        throw std::runtime_error("Cannot replace the results file '" + path + "': " + error.message() + ".");
-    }
+    ReplacingFile out(path);
+    JsonlReader source(path);
+    for (const Kept* entry : kept) out.stream() << source.read_line_at(entry->offset) << '\n';
+    out.commit();
     return state;
 }
 

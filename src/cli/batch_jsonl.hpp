@@ -25,6 +25,9 @@ public:
 
     // Opens (and creates) the file; returns false with errno set when it cannot.
     bool open(const std::string& path);
+    // Creates a new scratch file beside target, exclusively and never through a link; returns
+    // its path, or an empty text when it cannot.
+    std::string create_beside(const std::string& target);
     // Writes the whole text; returns false when the file refuses it.
     bool append(const std::string& text);
     // Waits until what was written is on the disk.

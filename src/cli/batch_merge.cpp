@@ -1,9 +1,5 @@
 #include "cli/batch_merge.hpp"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,42 +7,11 @@
 #include "cli/batch_jsonl.hpp"
 #include "cli/batch_table_rows.hpp"
 #include "core/output/run_report.hpp"
+#include "core/output/safe_files.hpp"
 #include "core/output/run_tables.hpp"
 
 namespace morphalyst::cli {
 namespace {
-
-// A file written beside its final name and moved there only when complete.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(std::string path)
-        : path_(std::move(path)), temporary_(path_ + ".part-" + std::to_string(::getpid())),
-          out_(temporary_, std::ios::binary | std::ios::trunc) {
-        if (!out_) throw MergeError("Cannot write the file '" + path_ + "'.");
-    }
-    ~ReplacingFile() {
-        if (!committed_) {
-            out_.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary_, ignored);
-        }
-    }
-    std::ofstream& stream() { return out_; }
-    void commit() {
-        out_.close();
-        std::error_code error;
-        if (out_.fail()) error = std::make_error_code(std::errc::io_error);
-        if (!error) std::filesystem::rename(temporary_, path_, error);
-        if (error) throw MergeError("Cannot write the file '" + path_ + "': " + error.message() + ".");
-        committed_ = true;
-    }
-
-private:
-    std::string path_;
-    std::string temporary_;
-    std::ofstream out_;
-    bool committed_ = false;
-};
 
 struct Place {
     std::size_t input;
@@ -261,6 +226,10 @@ MergeResult merge_batch_lines(const MergeRequest& request, std::ostream& err) {
         return Merger(request, err).run();
     } catch (const BatchLineError& error) {
         throw MergeError(std::string("A results line is no batch result: ") + error.what() + ".");
+    } catch (const MergeError&) {
+        throw;
+    } catch (const std::runtime_error& error) {  // a result file that cannot be written
+        throw MergeError(error.what());
     }
 }
 

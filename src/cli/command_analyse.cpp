@@ -96,6 +96,10 @@ AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings set
                 }
                 inputs.push_back({analysis.files.size() - 1, structure.name, structure.data});
             }
+        } catch (const std::bad_alloc&) {
+            FileRun& run = analysis.files.emplace_back();
+            run.filename = path;
+            run.error = "Not enough memory to read " + path + ".";
         } catch (const std::exception& error) {
             FileRun& run = analysis.files.emplace_back();
             run.filename = path;
@@ -106,12 +110,15 @@ AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings set
     try {
         analysis.process = make_process(settings, inputs, true);
     } catch (const std::exception&) {
-        // Find the files whose structures cannot be built, and run the others.
+        // Find the files that fail on their own (a structure that cannot be built, memory
+        // that runs out), and run the others.
         std::vector<ParsedFile> buildable;
         for (ParsedFile& input : inputs) {
             try {
-                make_process(settings, {input}, false);
+                make_process(settings, {input}, true);
                 buildable.push_back(std::move(input));
+            } catch (const std::bad_alloc&) {
+                analysis.files[input.index].error = "Not enough memory to analyse " + input.filename + ".";
             } catch (const std::exception& error) {
                 analysis.files[input.index].error = error.what();
             }
@@ -169,6 +176,7 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
     bool writes_output = true;
     std::optional<std::string> output_dir;
     std::vector<std::string> files;
+    SettingsOptions settings_options(settings);
     try {
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (args[i] == "--help" || args[i] == "-h") {
@@ -183,15 +191,18 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
                 if (i + 1 >= args.size() || args[i + 1].empty())
                     throw OptionError("The option --output-dir needs a folder.");
                 output_dir = args[++i];
-            } else if (!apply_settings_option(args, i, settings)) {
+            } else if (!settings_options.apply(args, i)) {
                 if (args[i].starts_with("--")) throw OptionError("Unknown option " + args[i] + ".");
                 files.push_back(args[i]);
             }
         }
+        settings_options.check_combination();
     } catch (const OptionError& error) {
+        for (const std::string& warning : settings_options.warnings()) err << "morphalyst-cli analyse: warning: " << warning << "\n";
         err << "morphalyst-cli analyse: " << error.what() << "\n";
         return 2;
     }
+    for (const std::string& warning : settings_options.warnings()) err << "morphalyst-cli analyse: warning: " << warning << "\n";
     if (files.empty()) {
         err << ANALYSE_USAGE;
         return 2;

@@ -50,6 +50,7 @@ struct BatchOptions {
     std::optional<std::string> output_dir;
     std::optional<double> file_timeout;
     bool quiet = false;
+    std::vector<std::string> settings_warnings;
 };
 
 const std::string& option_value(const std::vector<std::string>& args, std::size_t& i, const std::string& what) {
@@ -59,6 +60,7 @@ const std::string& option_value(const std::vector<std::string>& args, std::size_
 
 BatchOptions parse_options(const std::vector<std::string>& args) {
     BatchOptions options;
+    SettingsOptions settings_options(options.settings);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--jobs") {
@@ -90,11 +92,13 @@ BatchOptions parse_options(const std::vector<std::string>& args) {
             options.file_timeout = seconds;
         } else if (arg == "--quiet") {
             options.quiet = true;
-        } else if (!apply_settings_option(args, i, options.settings)) {
+        } else if (!settings_options.apply(args, i)) {
             if (arg.starts_with("--")) throw OptionError("Unknown option " + arg + ".");
             options.inputs.push_back(arg);
         }
     }
+    options.settings_warnings = settings_options.warnings();
+    settings_options.check_combination();
     if (options.resume && !options.jsonl) throw OptionError("The option --resume needs --jsonl FILE to go on with.");
     return options;
 }
@@ -116,9 +120,9 @@ public:
         to_file_ = true;
         return file_.open(path);
     }
-    bool open_spool(const std::string& path) {
-        spool_path_ = path;
-        return spool_.open(path);
+    bool open_spool(const std::string& folder) {
+        spool_path_ = spool_.create_beside(folder + "morphalyst_batch_lines.jsonl");
+        return !spool_path_.empty();
     }
     bool write(const std::string& line) {
         if (to_file_) {
@@ -161,6 +165,7 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
         err << "morphalyst-cli batch: " << error.what() << "\n";
         return 2;
     }
+    for (const std::string& warning : options.settings_warnings) err << "morphalyst-cli batch: warning: " << warning << "\n";
     if (options.inputs.empty()) {
         err << BATCH_USAGE;
         return 2;
@@ -237,7 +242,7 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
             return 2;
         }
         if (writes_tables && !options.jsonl &&
-            !sink.open_spool(*options.output_dir + ".morphalyst_batch_lines-" + std::to_string(::getpid()) + ".jsonl")) {
+            !sink.open_spool(*options.output_dir)) {
             say("Cannot write a scratch file into '" + *options.output_dir + "'.");
             return 2;
         }

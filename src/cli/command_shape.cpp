@@ -101,7 +101,7 @@ int run_shape_command(const std::vector<std::string>& args, std::ostream& out, s
                 center = args[++i];
             } else if (arg == "--delta-max" || arg == "--tax" || arg == "--csm" || arg == "--only-best" ||
                        arg == "--no-refinement") {
-                apply_settings_option(args, i, settings);
+                SettingsOptions(settings).apply(args, i);
             } else if (arg.starts_with("--")) {
                 throw OptionError("Unknown option " + arg + ".");
             } else {

@@ -83,7 +83,7 @@ TEST(CommandAnalyse, OptionsAndSettingsFilesReadLikeTheWindowsEntries) {
     const std::string settings = testing::TempDir() + "spheres_settings.cfg";
     const std::pair<const char*, const char*> cases[] = {
         {"'coordination_spheres';(0,)\n", "(0,) is not a valid entry for 'coordination_spheres'"},
-        {"'raw_custom_axis';(1.0, 2.0)\n", "expected a sequence of three numbers"},
+        {"'raw_custom_axis';(1.0, 2.0)\n", "(1.0, 2.0) is not a valid entry for 'raw_custom_axis'"},
         {"'n_ligands';1.5\n", "cannot be applied"},
     };
     for (const auto& [line, message] : cases) {

@@ -55,7 +55,7 @@ TEST(CommandInspect, JsonKeepsGoingAfterAFailingFile) {
     EXPECT_TRUE(contains(run.out, "\"n_atoms_in_unit_cell\": 3")) << run.out;
     EXPECT_TRUE(contains(run.out, "[1.0, 0.0, 0.0, 0.0]")) << run.out;
     // The failing file has its message and null for everything else; the message's quotes are escaped.
-    EXPECT_TRUE(contains(run.out, "\"error\": \"Found invalid symmetry instructions at line 10 in input file " + bad +
+    EXPECT_TRUE(contains(run.out, "\"error\": \"Found invalid symmetry instructions at line 11 in input file " + bad +
                                       "! Expected symmetry instructions of format 'x+y+2/3,y+1/3,z+5/6'. Got the "
                                       "following line: 'x+1/2, y, w+1/2'\",\n      \"cell\": null"))
         << run.out;

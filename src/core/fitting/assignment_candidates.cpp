@@ -193,7 +193,10 @@ bool AssignmentGenerator::visit_parent_maps(const std::string& name, double boun
                                             const ParentMapVisitor& visitor) const {
     const ParentRelations* relations = find_relations(name);
     if (relations == nullptr) return true;
-    for (const auto& [parent_name, maps] : *relations) {
+    for (const auto& relation : *relations) {
+        // Named references, not a structured binding: the lambda below captures them.
+        const std::string& parent_name = relation.first;
+        const auto& maps = relation.second;
         // A relation table edited into a loop must not send the search round it forever.
         if (std::find(path.begin(), path.end(), parent_name) != path.end()) continue;
         const std::optional<StoredPairing> stored =

@@ -22,31 +22,58 @@ constexpr double OUTER_MARGIN = 1.0;
 constexpr double CELL_WINDOW_LOW = -1e-05;
 constexpr double CELL_WINDOW_HIGH = 1.00001;
 
-std::string describe_position(const VoronoiAtom& atom) {
+// The diagram is built around the atoms' own centre, rounded per axis to a multiple of this
+// (Å): atoms near the origin (every crystal's block of cells) are not moved at all, and a
+// compact group far away moves by a round amount that leaves its coordinates exact.
+constexpr double SHIFT_GRID = 64.0;
+
+std::string describe_position(const Vec3& position) {
     char text[160];
-    std::snprintf(text, sizeof text, "(%g, %g, %g)", atom.vec_cart[0], atom.vec_cart[1], atom.vec_cart[2]);
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", position[0], position[1], position[2]);
     return text;
 }
 
-void check_atoms(const std::vector<VoronoiAtom>& atoms) {
+// The shift that brings the middle of the atoms' bounding box near the origin.
+Vec3 get_construction_shift(const std::vector<VoronoiAtom>& atoms) {
+    Vec3 shift{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        double low = atoms.front().vec_cart[k];
+        double high = low;
+        for (const VoronoiAtom& atom : atoms) {
+            low = std::min(low, atom.vec_cart[k]);
+            high = std::max(high, atom.vec_cart[k]);
+        }
+        const double middle = low / 2.0 + high / 2.0;
+        shift[k] = std::isfinite(middle) ? SHIFT_GRID * std::nearbyint(middle / SHIFT_GRID) : 0.0;
+    }
+    return shift;
+}
+
+void check_atoms(const std::vector<VoronoiAtom>& atoms, const Vec3& shift) {
     std::unordered_set<int> indices;
     for (const VoronoiAtom& atom : atoms) {
         if (!indices.insert(atom.index).second) {
             throw std::invalid_argument("The Voronoi diagram needs distinct atoms: the atom index " +
                                         std::to_string(atom.index) + " appears twice.");
         }
-        bool inside = std::isfinite(atom.vec_cart[0]) && std::isfinite(atom.vec_cart[1]) && std::isfinite(atom.vec_cart[2]);
+        if (!std::isfinite(atom.vec_cart[0]) || !std::isfinite(atom.vec_cart[1]) || !std::isfinite(atom.vec_cart[2])) {
+            throw std::invalid_argument("The Voronoi diagram cannot include the atom with index " +
+                                        std::to_string(atom.index) + " at " + describe_position(atom.vec_cart) +
+                                        ": its position is not a finite number.");
+        }
+        const Vec3 shifted = diff(atom.vec_cart, shift);
+        bool inside = true;
         // The face opposite corner c passes through -c/3: the plane c.x = -|c|²/3.
         for (const Vec3& corner : OUTER_TETRAHEDRON_VECS) {
             const double squared_length = get_squared_length(corner);
-            const double height = (dot(corner, atom.vec_cart) + squared_length / 3.0) / std::sqrt(squared_length);
+            const double height = (dot(corner, shifted) + squared_length / 3.0) / std::sqrt(squared_length);
             inside = inside && height >= OUTER_MARGIN;
         }
         if (!inside) {
             throw std::invalid_argument("The Voronoi diagram cannot include the atom with index " +
-                                        std::to_string(atom.index) + " at " + describe_position(atom) +
-                                        " Å: atoms must lie well inside the tetrahedron with corners at 1000 Å "
-                                        "from the origin along the cube diagonals.");
+                                        std::to_string(atom.index) + " at " + describe_position(atom.vec_cart) +
+                                        " Å: the atoms spread too far (every atom must lie within about 500 Å of "
+                                        "the middle of them all, " + describe_position(shift) + " Å).");
         }
     }
 }
@@ -61,14 +88,16 @@ const VoronoiDiagram ZERO_VORONOI_DIAGRAM{};
 
 VoronoiDiagram::VoronoiDiagram(std::vector<VoronoiAtom> atoms) : atoms_(std::move(atoms)) {
     if (atoms_.empty()) return;
-    check_atoms(atoms_);
+    const Vec3 shift = get_construction_shift(atoms_);
+    check_atoms(atoms_, shift);
     // Inserting from the centre outward keeps the walks short.
     const Vec3 centroid = get_centroid(atoms_, &VoronoiAtom::vec_cart);
     std::stable_sort(atoms_.begin(), atoms_.end(), [&](const VoronoiAtom& a, const VoronoiAtom& b) {
         return get_squared_distance(a.vec_cart, centroid) < get_squared_distance(b.vec_cart, centroid);
     });
+    // The tetrahedralisation works on shifted positions; circumcentres are shifted back.
     std::vector<Vec3> points(OUTER_TETRAHEDRON_VECS.begin(), OUTER_TETRAHEDRON_VECS.end());
-    for (const VoronoiAtom& atom : atoms_) points.push_back(atom.vec_cart);
+    for (const VoronoiAtom& atom : atoms_) points.push_back(diff(atom.vec_cart, shift));
     std::vector<int> insertion_order;
     std::unordered_set<PositionKey, PositionKeyHash> inserted;
     for (std::size_t i = 0; i < atoms_.size(); ++i) {
@@ -80,7 +109,7 @@ VoronoiDiagram::VoronoiDiagram(std::vector<VoronoiAtom> atoms) : atoms_(std::mov
         DelaunayTetrahedralisation tetrahedralisation(points);
         for (const int point : insertion_order) tetrahedralisation.insert(point);
         statistics_ = tetrahedralisation.statistics();
-        defect = derive_faces(tetrahedralisation.finish());
+        defect = derive_faces(tetrahedralisation.finish(), shift);
     } catch (const std::runtime_error& error) {
         defect = error.what();
     }
@@ -89,17 +118,19 @@ VoronoiDiagram::VoronoiDiagram(std::vector<VoronoiAtom> atoms) : atoms_(std::mov
     // atoms coplanar only up to rounding): build the tetrahedralisation again by exact
     // insertion, which settles every one of them.
     statistics_.rebuilt_exactly = true;
-    defect = derive_faces(build_exact_delaunay(points, insertion_order));
+    defect = derive_faces(build_exact_delaunay(points, insertion_order), shift);
     if (!defect.empty()) {
         throw std::runtime_error("The Voronoi diagram cannot be built: the atom positions are too degenerate, " + defect +
                                  ", so cell volumes and faces would be wrong.");
     }
 }
 
-std::string VoronoiDiagram::derive_faces(std::vector<DelaunayTetrahedron> tetrahedra) {
+std::string VoronoiDiagram::derive_faces(std::vector<DelaunayTetrahedron> tetrahedra, const Vec3& shift) {
     tetrahedra_ = std::move(tetrahedra);
+    const bool is_shifted = shift != Vec3{};
     for (DelaunayTetrahedron& tetrahedron : tetrahedra_) {
         for (int& atom : tetrahedron.atoms) atom -= 4;
+        if (is_shifted) tetrahedron.circumcenter = add_vec(tetrahedron.circumcenter, shift);
     }
     voronoi_faces_.clear();
     face_positions_.clear();

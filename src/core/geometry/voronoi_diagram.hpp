@@ -36,8 +36,10 @@ struct VoronoiWireframe {
 class VoronoiDiagram {
 public:
     VoronoiDiagram() = default;  // over no atoms
-    // Builds the diagram. Atom indices must be distinct, and every atom must lie well inside
-    // the outer tetrahedron (OUTER_TETRAHEDRON_VECS); otherwise std::invalid_argument.
+    // Builds the diagram. Atom indices must be distinct and positions finite, and the atoms
+    // must lie well inside the outer tetrahedron (OUTER_TETRAHEDRON_VECS) once moved by a
+    // round shift towards the middle of them all, so only their spread matters (about 500 Å
+    // from the middle); otherwise std::invalid_argument.
     // Of atoms at one position (equal position keys) only the first is used. Where
     // degenerate positions defeat the flips (a flat or non-Delaunay tetrahedron next to an
     // atom with a closed cell, an open face ring, a face without defined measures), the
@@ -68,9 +70,10 @@ public:
     const PredicateStatistics& statistics() const { return statistics_; }
 
 private:
-    // Takes the tetrahedra (atoms as point-list positions) and derives the faces; returns
-    // the first defect that spoils an inner atom's cell, or an empty string.
-    std::string derive_faces(std::vector<DelaunayTetrahedron> tetrahedra);
+    // Takes the tetrahedra (atoms as point-list positions, built over the atoms moved by
+    // -shift) and derives the faces; returns the first defect that spoils an inner atom's
+    // cell, or an empty string.
+    std::string derive_faces(std::vector<DelaunayTetrahedron> tetrahedra, const Vec3& shift);
     void create_dict_voronoi_faces(const std::vector<char>& inner);
     void store_face(VoronoiFace face);
 

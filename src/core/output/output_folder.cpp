@@ -1,10 +1,10 @@
 #include "core/output/output_folder.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "core/output/output_names.hpp"
+#include "core/output/safe_files.hpp"
 
 namespace morphalyst {
 namespace {
@@ -19,39 +19,6 @@ std::string to_ascii_lower(std::string text) {
 }
 
 fs::path folder_path(const std::string& folder) { return folder.empty() ? fs::path(".") : fs::path(folder); }
-
-// Writes the whole text to a sibling temporary file and moves it onto the target, so that
-// the target is either replaced completely or left as it was. Moving replaces a link in the
-// folder rather than writing through it to a file elsewhere.
-bool write_replacing(const fs::path& target, const std::string& text) {
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(target, error))) {
-        if (!fs::is_symlink(fs::symlink_status(target, error))) {
-            // A file the user (or another program) holds read-only is not replaced.
-            std::fstream probe(target, std::ios::in | std::ios::out | std::ios::binary);
-            if (!probe) return false;
-        }
-    }
-    fs::path temporary = target;
-    temporary.replace_filename("." + target.filename().string() + ".part");
-    {
-        std::ofstream file(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!file) return false;
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.flush();
-        if (!file) {
-            file.close();
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -99,7 +66,7 @@ std::string OutputFolder::allocate_name(const std::string& stem, const std::stri
 std::optional<Warning> OutputFolder::write_file(const std::string& stem, const std::string& ending,
                                                 const std::function<std::string()>& make_text) const {
     const std::string name = allocate_name(stem, ending);
-    if (write_replacing(folder_path(folder_) / name, make_text())) return std::nullopt;
+    if (write_file_replacing((folder_path(folder_) / name).string(), make_text())) return std::nullopt;
     return Warning{WarningKey::writing_permission_denied,
                    writing_permission_denied_detail(name.substr(0, name.size() - ending.size()), ending, folder_)};
 }

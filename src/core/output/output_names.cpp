@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/run/utf8.hpp"
+
 namespace morphalyst {
 namespace {
 
@@ -16,36 +18,6 @@ bool is_refused_character(unsigned char c) {
     if (c < 0x20 || c == 0x7F) return true;
     constexpr std::string_view refused = "/\\:*?\"<>|";
     return refused.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when none starts there.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are no valid UTF-8.
-    static constexpr std::array<std::uint32_t, 5> minimum{0, 0, 0x80, 0x800, 0x10000};
-    if (code < minimum[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-    return length;
 }
 
 std::string to_ascii_upper(std::string_view text) {
@@ -64,13 +36,35 @@ bool is_reserved_device_name(std::string_view stem) {
     return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';
 }
 
+// Folder steps of a relative input name: ".." becomes the visible "up", "." goes, so that
+// "../b/y" gives "up/b/y" (later "up_b_y") rather than a name hidden by its leading dot.
+std::string name_folder_steps(std::string_view stem) {
+    std::string named;
+    std::size_t start = 0;
+    while (start <= stem.size()) {
+        std::size_t end = stem.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = stem.size();
+        const std::string_view part = stem.substr(start, end - start);
+        const bool is_last = end == stem.size();
+        if (part == "..") {
+            named += "up";
+        } else if (part != "." || is_last) {
+            named += part;
+        }
+        if (!is_last && part != ".") named += stem[end];
+        start = end + 1;
+    }
+    return named;
+}
+
 }  // namespace
 
-std::string get_safe_file_stem(std::string_view stem) {
+std::string get_safe_file_stem(std::string_view raw_stem) {
+    const std::string stem = name_folder_steps(raw_stem);
     std::string safe;
     safe.reserve(stem.size());
     for (std::size_t i = 0; i < stem.size();) {
-        const std::size_t length = utf8_sequence_length(stem, i);
+        const std::size_t length = get_utf8_sequence_length(stem, i);
         if (length == 0 || (length == 1 && is_refused_character(static_cast<unsigned char>(stem[i])))) {
             safe += '_';
             i += length == 0 ? 1 : length;
@@ -81,6 +75,8 @@ std::string get_safe_file_stem(std::string_view stem) {
         i += length;
     }
     if (safe.empty() || safe.back() == '.' || safe.back() == ' ' || is_reserved_device_name(safe)) safe += '_';
+    // A leading dot would hide the file from listings.
+    if (safe.front() == '.') safe.front() = '_';
     return safe;
 }
 

@@ -8,10 +8,11 @@
 
 namespace morphalyst {
 
-// The stem with every character that a common file system refuses or reads as a folder
+// The stem with its folder steps named ("../b/y" becomes "up_b_y", "./y" becomes "y") and
+// every character that a common file system refuses or reads as a folder
 // separator (/ \ : * ? " < > |, control characters, bytes that are not UTF-8) replaced by
 // "_"; a stem that would be a reserved device name on Windows ("CON", "nul", "COM1", ...)
-// or end in a dot or space gets a trailing "_"; an overlong stem is cut at a character
+// or end in a dot or space gets a trailing "_", a leading dot becomes "_"; an overlong stem is cut at a character
 // boundary so that the name with an enumeration and ending stays within 255 bytes.
 std::string get_safe_file_stem(std::string_view stem);
 

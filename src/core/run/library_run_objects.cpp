@@ -1,5 +1,6 @@
 #include "core/run/library_run_objects.hpp"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -98,30 +99,79 @@ ArrangementContext make_arrangement_context(const RunSettings& settings) {
     return context;
 }
 
+namespace {
+
+// Models may leave a single central atom unassigned, so an arrangement one atom larger than
+// the largest model still finds models.
+int get_largest_arrangement_size(const ModelTables& tables) {
+    int largest = 0;
+    for (const auto& [name, info] : tables.dict_model_bits_n_bobs) largest = std::max(largest, info.n_vertices);
+    return largest + 1;
+}
+
+std::size_t count_fitted_atoms(const ArrangementContext& context, const ArrangementRecord& record) {
+    return (context.fit_central_atoms ? record.central_atoms.size() : 0) +
+           (context.fit_ligands ? record.ligand_atoms.size() : 0) +
+           (context.fit_voronoi ? record.voronoi_atoms.size() : 0);
+}
+
+}  // namespace
+
 RunStructure::RunStructure(const RunSettings& settings, const std::string& filename, const InputFileData& data)
     : structure(settings, filename, data.symmetry_matrices, data.cell_parameters, data.atom_data),
-      context(make_arrangement_context(settings)) {
+      context(make_arrangement_context(settings)),
+      largest_arrangement_size_(get_largest_arrangement_size(settings.tables())) {
     // What the reader assumed or left out comes first among the structure's warnings.
     std::vector<Warning> reader_warnings;
     for (const std::string& text : data.warnings) reader_warnings.push_back({WarningKey::input_file, input_file_detail(filename, text)});
     structure.warnings.insert(structure.warnings.begin(), reader_warnings.begin(), reader_warnings.end());
 }
 
+void RunStructure::add_arrangement(ArrangementRecord record, std::vector<std::shared_ptr<const std::deque<Atom>>> owned,
+                                   bool skip_oversized) {
+    // An environment no model can match is not worth its hull and deviations: with absurd
+    // radii it can hold thousands of atoms.
+    const std::size_t n_atoms = count_fitted_atoms(context, record);
+    if (skip_oversized && n_atoms > static_cast<std::size_t>(largest_arrangement_size_)) {
+        std::string central = record.central_atoms.empty() ? std::string("none") : record.central_atoms.front()->name;
+        if (record.central_atoms.size() > 1) central += " and " + std::to_string(record.central_atoms.size() - 1) + " more";
+        structure.warnings.push_back({WarningKey::oversized_arrangement,
+                                      oversized_arrangement_detail(structure.filename, central, n_atoms,
+                                                                   largest_arrangement_size_ - 1)});
+        return;
+    }
+    arrangements.push_back(std::make_unique<RunArrangement>(
+        std::make_unique<AtomArrangement>(context, structure.dict_structure, std::move(record), std::move(owned))));
+}
+
 void RunStructure::create_coordination_environments() {
     arrangements.clear();
-    morphalyst::create_coordination_environments(structure, tracing_state, [&](RawCoordinationEnvironment raw) {
-        arrangements.push_back(std::make_unique<RunArrangement>(std::make_unique<AtomArrangement>(
-            context, structure.dict_structure, std::move(raw.record), std::move(raw.owned_atoms))));
-    });
+    try {
+        morphalyst::create_coordination_environments(structure, tracing_state, [&](RawCoordinationEnvironment raw) {
+            add_arrangement(std::move(raw.record), std::move(raw.owned_atoms), true);
+        });
+    } catch (const std::bad_alloc&) {
+        throw_out_of_memory("build the atom arrangements of");
+    }
 }
 
 void RunStructure::create_molecules() {
     arrangements.clear();
-    generate_molecule_records(structure, [&](MoleculeRecord molecule) {
-        arrangements.push_back(std::make_unique<RunArrangement>(std::make_unique<AtomArrangement>(
-            context, structure.dict_structure, std::move(molecule.record), std::move(molecule.owned_atoms))));
-        return true;
-    });
+    try {
+        generate_molecule_records(structure, [&](MoleculeRecord molecule) {
+            add_arrangement(std::move(molecule.record), std::move(molecule.owned_atoms), false);
+            return true;
+        });
+    } catch (const std::bad_alloc&) {
+        throw_out_of_memory("build the molecules of");
+    }
+}
+
+void RunStructure::throw_out_of_memory(const std::string& task) {
+    const std::size_t n_atoms = structure.atoms.size();
+    arrangements.clear();  // gives the memory back before the message is made
+    throw StructureError("Not enough memory to " + task + " " + structure.filename + " (" + std::to_string(n_atoms) +
+                         " atoms).");
 }
 
 std::vector<ArrangementView*> RunStructure::arrangement_objects() const {

@@ -77,6 +77,17 @@ public:
     StructureTracingState tracing_state;  // ligand copies and substituents live as long as the structure
     ArrangementContext context;
     std::vector<std::unique_ptr<RunArrangement>> arrangements;
+
+private:
+    // Adds the arrangement. A coordination environment larger than any model is passed over
+    // with a warning (its size comes from absurd radii or cells); molecules and framework
+    // excerpts are kept whatever their size, to be listed, measured and shown as too large
+    // to draw.
+    void add_arrangement(ArrangementRecord record, std::vector<std::shared_ptr<const std::deque<Atom>>> owned,
+                         bool skip_oversized);
+    [[noreturn]] void throw_out_of_memory(const std::string& task);
+
+    int largest_arrangement_size_;
 };
 
 // The arrangements' view of a run's settings: flags, tables and lookups into the driver's

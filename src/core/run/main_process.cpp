@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <stdexcept>
 
 namespace morphalyst {
@@ -163,15 +164,24 @@ void MainProcess::create_arrangement_objects() {
 void MainProcess::run() {
     if (structures.empty()) prepare();
     std::vector<ArrangementView*> to_fit;
+    std::vector<const StructureView*> owners;  // the structure of each arrangement, for messages
     for (const auto& structure : structures) {
         for (ArrangementView* arrangement : structure->arrangement_objects()) {
-            if (!dict_process.set_ignored_arrangements.contains(arrangement->key())) to_fit.push_back(arrangement);
+            if (!dict_process.set_ignored_arrangements.contains(arrangement->key())) {
+                to_fit.push_back(arrangement);
+                owners.push_back(structure.get());
+            }
         }
     }
     begin_stage(RunStage::fits, static_cast<int>(to_fit.size()));
-    for (ArrangementView* arrangement : to_fit) {
+    for (std::size_t i = 0; i < to_fit.size(); ++i) {
         check_interruption();
-        arrangement->fit_all_matching_models();
+        try {
+            to_fit[i]->fit_all_matching_models();
+        } catch (const std::bad_alloc&) {
+            throw std::runtime_error("Not enough memory to fit the models to the arrangements of " +
+                                     owners[i]->filename() + ".");
+        }
         step_done();
     }
     count_objects();

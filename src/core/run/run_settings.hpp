@@ -66,6 +66,9 @@ struct RunSettings {
     int n_ligands = 12;
     double gap_ratio = 0.2;
     std::vector<int> coordination_spheres{1};
+    // A structure that would generate more atoms than this is refused before any work:
+    // memory stays bounded (about 2 GB) whatever cell a file gives.
+    int n_generated_atoms_max = 2'000'000;
 
     // What is fitted.
     bool fit_central_atoms = true;

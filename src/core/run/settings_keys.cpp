@@ -223,6 +223,7 @@ std::vector<SettingsKey> make_settings_keys() {
         settable<&S::n_ligands>("n_ligands"),
         settable<&S::gap_ratio>("gap_ratio"),
         settable<&S::coordination_spheres>("coordination_spheres"),
+        settable<&S::n_generated_atoms_max>("n_generated_atoms_max"),
         settable<&S::fit_central_atoms>("fit_central_atoms"),
         settable<&S::fit_ligands>("fit_ligands"),
         settable<&S::fit_voronoi>("fit_voronoi"),

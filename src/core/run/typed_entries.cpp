@@ -362,9 +362,10 @@ bool typed_value_fits(std::string_view keyword, const Value& value) {
         }
         case EntryValueType::map: {
             if (!value.is_map()) return false;
-            const auto& [key_keyword, value_keyword] = DICT_KEY_VALUE_PAIRS().at(std::string(keyword));
+            // A named pair, not a structured binding: the lambda below captures it.
+            const auto& keywords = DICT_KEY_VALUE_PAIRS().at(std::string(keyword));
             return std::all_of(value.as_map().entries.begin(), value.as_map().entries.end(), [&](const auto& entry) {
-                return typed_value_fits(key_keyword, entry.first) && typed_value_fits(value_keyword, entry.second);
+                return typed_value_fits(keywords.first, entry.first) && typed_value_fits(keywords.second, entry.second);
             });
         }
     }

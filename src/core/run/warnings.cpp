@@ -11,6 +11,14 @@ const std::array<WarningRegistryEntry, N_WARNING_KEYS> WARNING_REGISTRY{{
      ""},
     {WarningKey::voronoi, "voronoi",
      "Failed to compute the Voronoi diagram of the following structures (skipped these structures)", ""},
+    {WarningKey::coinciding_atoms, "coinciding_atoms",
+     "The following structures have atoms closer than 0.1 Å to each other that do not share a site. This is probably "
+     "a duplicated or misplaced atom (kept both atoms)",
+     ""},
+    {WarningKey::oversized_arrangement, "oversized_arrangement",
+     "The following coordination environments have more atoms than any model has vertices. This is probably due to oversized "
+     "atomic radii or distance limits, or to a cell far too small (skipped these arrangements)",
+     ""},
     {WarningKey::graph_overload, "graph_overload",
      "The atoms in one or more molecules or clusters are too highly connected for a tracing operation. This is "
      "probably due to oversized atomic radii. Carrying out the operation could take a very long time. (skipped "
@@ -58,7 +66,8 @@ const std::array<WarningRegistryEntry, N_WARNING_KEYS> WARNING_REGISTRY{{
      "approximately correct, model shape and orientation may not be)."},
     {WarningKey::input_file, "input_file",
      "Some input files lack data the analysis needs, or leave a choice open (elements derived from atom labels, "
-     "atoms without coordinates or dummy sites left out, an assumed origin choice)",
+     "atoms without coordinates or dummy sites left out, an assumed origin choice, rows written more than once read "
+     "once)",
      ""},
 }};
 
@@ -82,6 +91,19 @@ std::string file_and_composition(std::string_view filename, std::string_view com
 std::string writing_permission_denied_detail(std::string_view name, std::string_view ending,
                                              std::string_view output_dir) {
     return "    name output file: " + std::string(name) + std::string(ending) + " | directory: " + std::string(output_dir);
+}
+
+std::string coinciding_atoms_detail(std::string_view filename, std::string_view label1, std::string_view label2,
+                                    double distance) {
+    return "    filename: " + std::string(filename) + " | atoms: " + std::string(label1) + ", " + std::string(label2) +
+           " | distance: " + rounded_string(distance, 4) + " Å";
+}
+
+std::string oversized_arrangement_detail(std::string_view filename, std::string_view central_atoms,
+                                         std::size_t n_atoms, int largest_model) {
+    return "    filename: " + std::string(filename) + " | central atoms: " + std::string(central_atoms) +
+           " | number of atoms: " + std::to_string(n_atoms) + " | largest model: " + std::to_string(largest_model) +
+           " vertices";
 }
 
 std::string graph_tracing_detail(std::string_view filename, std::string_view composition, const Vec3& centroid,

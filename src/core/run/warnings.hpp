@@ -17,6 +17,8 @@ namespace morphalyst {
 enum class WarningKey {
     writing_permission_denied,
     voronoi,
+    coinciding_atoms,
+    oversized_arrangement,
     graph_overload,
     unwieldy_cluster,
     unpopulated_number_of_vertices,
@@ -28,7 +30,7 @@ enum class WarningKey {
     input_file,
 };
 
-inline constexpr std::size_t N_WARNING_KEYS = 11;
+inline constexpr std::size_t N_WARNING_KEYS = 13;
 
 struct Warning {
     WarningKey key;
@@ -65,6 +67,10 @@ private:
 // Vectors are fractional centroids; a cycle counter is written plus one.
 std::string writing_permission_denied_detail(std::string_view name, std::string_view ending,
                                              std::string_view output_dir);
+std::string coinciding_atoms_detail(std::string_view filename, std::string_view label1, std::string_view label2,
+                                    double distance);
+std::string oversized_arrangement_detail(std::string_view filename, std::string_view central_atoms,
+                                         std::size_t n_atoms, int largest_model);
 // graph_overload and unwieldy_cluster.
 std::string graph_tracing_detail(std::string_view filename, std::string_view composition, const Vec3& centroid,
                                  std::string_view failure_text);

@@ -8,6 +8,12 @@
 namespace morphalyst {
 namespace {
 
+// Longer cell edges are no crystal's; far shorter of them already hold every known crystal.
+constexpr double MAX_CELL_LENGTH = 1e6;
+// A cell whose volume is below a thousandth of a·b·c is flat: angles such as 120°, 120°,
+// 120° that meet only within rounding.
+constexpr double MIN_SQUARED_VOLUME_FACTOR = 1e-6;
+
 struct CellTrigonometry {
     double cos_alpha, cos_beta, cos_gamma, sin_gamma;
     double volume_factor;  // V / (abc) = sqrt(1 - cos²α - cos²β - cos²γ + 2 cosα cosβ cosγ)
@@ -26,6 +32,11 @@ CellTrigonometry analyse(const CellParameters& p) {
             throw InvalidCellParameters("The cell parameters " + describe(p) +
                                         " do not describe a unit cell: cell lengths must be positive.");
         }
+        if (p[k] > MAX_CELL_LENGTH) {
+            throw InvalidCellParameters("The cell parameters " + describe(p) +
+                                        " do not describe a unit cell: the cell is huge; no crystal cell is longer "
+                                        "than 1000000 Å.");
+        }
         if (!std::isfinite(p[k + 3]) || p[k + 3] <= 0.0 || p[k + 3] >= std::numbers::pi) {
             throw InvalidCellParameters("The cell parameters " + describe(p) +
                                         " do not describe a unit cell: cell angles must lie between 0° and 180°.");
@@ -41,6 +52,11 @@ CellTrigonometry analyse(const CellParameters& p) {
     if (!(squared > 0.0)) {
         throw InvalidCellParameters("The cell parameters " + describe(p) +
                                     " do not describe a unit cell: the three cell angles cannot meet in one corner.");
+    }
+    if (squared < MIN_SQUARED_VOLUME_FACTOR) {
+        throw InvalidCellParameters("The cell parameters " + describe(p) +
+                                    " do not describe a unit cell: the three cell angles make the cell flat (its "
+                                    "volume is less than a thousandth of a·b·c).");
     }
     t.volume_factor = std::sqrt(squared);
     return t;

@@ -11,6 +11,7 @@
 #include "core/structures/input_file_parser.hpp"
 #include "core/structures/numeric_conventions.hpp"
 #include "core/structures/rational_number_strings.hpp"
+#include "core/structures/repeated_rows.hpp"
 #include "core/structures/text_lines.hpp"
 
 namespace morphalyst {
@@ -50,7 +51,7 @@ const CifTable& find_atom_table(const CifBlock& block, CifTable& items) {
 
 std::string get_missing_columns_message(const std::string& name, std::size_t line) {
     return "The input file '" + name + "' seems to lack one or more columns in its atom table (starting at line " +
-           std::to_string(line) +
+           line_number_text(line) +
            "). Morphalyst requires at least the following columns: '_atom_site_label', '_atom_site_fract_x', "
            "'_atom_site_fract_y' and '_atom_site_fract_z' ('_atom_site_type_symbol' where labels do not begin with "
            "the element).";
@@ -58,9 +59,13 @@ std::string get_missing_columns_message(const std::string& name, std::size_t lin
 
 namespace {
 
+// Names a warning lists; a file with millions of rows gives a warning of bounded length.
+constexpr std::size_t MAX_NAMES_LISTED = 20;
+
 std::string join(const std::vector<std::string>& items) {
     std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    for (std::size_t i = 0; i < items.size() && i < MAX_NAMES_LISTED; ++i) text += (i == 0 ? "" : ", ") + items[i];
+    if (items.size() > MAX_NAMES_LISTED) text += ", \u2026 (" + std::to_string(items.size()) + " in all)";
     return text;
 }
 
@@ -87,7 +92,7 @@ CifBlockAtoms read_block_atoms(const CifBlockContext& context) {
     if (!has_fractional && table.find_column(CARTESIAN_TAGS[0]) != NOT_FOUND) {
         throw InputFileError("The input file '" + context.name + "' gives its atoms only in Cartesian coordinates "
                              "(_atom_site_Cartn_x, _atom_site_Cartn_y, _atom_site_Cartn_z; atom table at line " +
-                             std::to_string(table.line) + "). Morphalyst reads the fractional coordinates "
+                             line_number_text(table.line) + "). Morphalyst reads the fractional coordinates "
                              "_atom_site_fract_x, _atom_site_fract_y and _atom_site_fract_z of crystal structures.");
     }
     if (!has_fractional || positions[0] == NOT_FOUND) {
@@ -98,17 +103,19 @@ CifBlockAtoms read_block_atoms(const CifBlockContext& context) {
     if (!table.is_complete()) {
         // The values run out inside the last row: a value is missing somewhere in the table.
         const std::size_t line = table.values[table.length() * table.width()].line;
-        throw InputFileError("Found an invalid atom table row at line " + std::to_string(line) + " in input file " +
+        throw InputFileError("Found an invalid atom table row at line " + line_number_text(line) + " in input file " +
                              context.name + "! Expected atom name at position " + std::to_string(positions[0]) +
                              ", atom type or element at position " +
                              (positions[1] == NOT_FOUND ? std::string("(none)") : std::to_string(positions[1])) +
                              " and atom coordinates at positions " + coordinate_columns +
-                             ". Got the following line: " + std::string(context.document.line_text(line)));
+                             ". Got the following line: " + quote_for_message(context.document.line_text(line)));
     }
     const std::size_t calc_flag = table.find_column(CALC_FLAG_TAG);
     CifBlockAtoms result;
+    RepeatedRowFilter rows(result.atoms);
     std::vector<std::string> derived;
     std::vector<std::string> dummies;
+    std::vector<std::string> without_coordinates;
     for (std::size_t row = 0; row < table.length(); ++row) {
         RawAtomRecord record;
         record.name = std::string(get_cif_value_text(table.at(row, positions[0]).raw()));
@@ -117,6 +124,7 @@ CifBlockAtoms read_block_atoms(const CifBlockContext& context) {
             continue;
         }
         bool unknown = false;
+        Vec3 written{};
         for (std::size_t k = 0; k < 3; ++k) {
             const CifValue& value = table.at(row, positions[2 + k]);
             if (is_unknown_cif_value(value.raw())) {
@@ -127,15 +135,16 @@ CifBlockAtoms read_block_atoms(const CifBlockContext& context) {
             text = text.substr(0, text.find('('));
             const auto number = evaluate_coordinate_text(get_rational_replacement(text).value_or(text));
             if (!number) {
-                throw InputFileError("Found invalid atom coordinates at line " + std::to_string(value.line) +
+                throw InputFileError("Found invalid atom coordinates at line " + line_number_text(value.line) +
                                      " in input file " + context.name + "! Expected atom coordinates at positions " +
                                      coordinate_columns + ". Got the following line: " +
-                                     std::string(context.document.line_text(value.line)));
+                                     quote_for_message(context.document.line_text(value.line)));
             }
+            written[k] = *number;
             record.coordinates[k] = modulo_one(*number);
         }
         if (unknown) {
-            result.warnings.push_back("atom " + record.name + " has unknown coordinates and was left out");
+            without_coordinates.push_back(std::move(record.name));
             continue;
         }
         const CifValue* type = positions[1] == NOT_FOUND ? nullptr : &table.at(row, positions[1]);
@@ -145,8 +154,15 @@ CifBlockAtoms read_block_atoms(const CifBlockContext& context) {
             record.element = get_element_from_label(record.name);
             derived.push_back(record.name + " (" + (record.element.empty() ? "none" : record.element) + ")");
         }
-        result.atoms.push_back(std::move(record));
+        rows.append(std::move(record), written);
     }
+    if (!without_coordinates.empty()) {
+        result.warnings.push_back((without_coordinates.size() == 1 ? "atom " : "atoms ") + join(without_coordinates) +
+                                  (without_coordinates.size() == 1 ? " has" : " have") +
+                                  " unknown coordinates and " + (without_coordinates.size() == 1 ? "was" : "were") +
+                                  " left out");
+    }
+    if (const std::string repeated = rows.warning(); !repeated.empty()) result.warnings.push_back(repeated);
     if (!dummies.empty()) {
         result.warnings.insert(result.warnings.begin(),
                                "dummy sites (calc flag 'dum') left out: " + join(dummies));
@@ -157,7 +173,7 @@ CifBlockAtoms read_block_atoms(const CifBlockContext& context) {
     }
     if (result.atoms.empty()) {
         throw InputFileError("Found no atoms in the atom table of input file " + context.name +
-                             " (starting at line " + std::to_string(table.line) +
+                             " (starting at line " + line_number_text(table.line) +
                              ")! Expected one row per atom after the column keys.");
     }
     return result;

@@ -157,8 +157,8 @@ CifDocument::CifDocument(std::string text, const std::string& filename) {
             line = opening == std::string::npos ? 0 : static_cast<std::size_t>(std::count(text_->begin(), text_->begin() + static_cast<std::ptrdiff_t>(opening) + 1, '\n'));
         }
         throw InputFileError("Could not read the input file " + filename + " as CIF: " +
-                             describe_parse_error(error.message()) + " at line " + std::to_string(line) +
-                             ". Got the following line: " + std::string(line_text(line)));
+                             describe_parse_error(error.message()) + " at line " + line_number_text(line) +
+                             ". Got the following line: " + quote_for_message(line_text(line)));
     }
     if (!matched || blocks_.empty()) {
         throw InputFileError("Could not read the input file " + filename +

@@ -13,6 +13,7 @@
 #include "core/structures/file_numbers.hpp"
 #include "core/structures/input_file_parser.hpp"
 #include "core/structures/structure_file_formats.hpp"
+#include "core/structures/text_lines.hpp"
 
 namespace morphalyst {
 namespace {
@@ -55,18 +56,16 @@ CellParameters read_block_cell(const CifBlockContext& context) {
         if (text.ends_with(')')) text = text.substr(0, text.find('('));
         const auto number = parse_decimal(text);
         if (!number) {
-            throw InputFileError("Could not read cell parameter data at line " + std::to_string(value->line) +
+            throw InputFileError("Could not read cell parameter data at line " + line_number_text(value->line) +
                                  " in input file " + context.name + ". Problematic line: '" +
-                                 std::string(context.document.line_text(value->line)) + "'.");
+                                 quote_for_message(context.document.line_text(value->line)) + "'.");
         }
         cell[k] = k < 3 ? *number : rad(*number);
     }
     try {
         get_transformation_matrix_to_cart(cell);
-    } catch (const InvalidCellParameters&) {
-        throw InputFileError("Found invalid cell parameters in input file " + context.name +
-                             "! The lengths a, b and c must be positive and the angles alpha, beta and gamma must "
-                             "lie between 0 and 180 degrees and form the corner of a cell.");
+    } catch (const InvalidCellParameters& error) {
+        throw InputFileError("Found invalid cell parameters in input file " + context.name + "! " + error.what());
     }
     return cell;
 }

@@ -10,6 +10,7 @@
 #include "core/structures/space_group_tables.hpp"
 #include "core/structures/symmetry_group_check.hpp"
 #include "core/structures/symmetry_instructions.hpp"
+#include "core/structures/text_lines.hpp"
 
 namespace morphalyst {
 namespace {
@@ -63,9 +64,9 @@ OperatorColumn find_operator_column(const CifBlock& block) {
 }
 
 [[noreturn]] void throw_invalid_operator(const CifBlockContext& context, std::size_t line) {
-    throw InputFileError("Found invalid symmetry instructions at line " + std::to_string(line) + " in input file " +
+    throw InputFileError("Found invalid symmetry instructions at line " + line_number_text(line) + " in input file " +
                          context.name + OPERATOR_FORMAT +
-                         "Got the following line: " + std::string(context.document.line_text(line)));
+                         "Got the following line: " + quote_for_message(context.document.line_text(line)));
 }
 
 // Operators written without CIF quoting ("x, y, z" or "1 x + 1/2, y, -z") are several
@@ -121,20 +122,20 @@ std::vector<SymmetryMatrix> checked_group(const CifBlockContext& context, std::v
             case Kind::too_many:
                 throw InputFileError("Found " + std::to_string(operators.size()) +
                                      " different symmetry instructions in input file " + context.name +
-                                     " (loop at line " + std::to_string(loop_line) + ")! No space group has more "
+                                     " (loop at line " + line_number_text(loop_line) + ")! No space group has more "
                                      "than " + std::to_string(MAX_SYMMETRY_OPERATORS) + " in any usual cell.");
             case Kind::determinant:
-                throw InputFileError("Found invalid symmetry instructions at line " + std::to_string(culprit.line) +
-                                     " in input file " + context.name + "! The instruction '" + culprit.text +
+                throw InputFileError("Found invalid symmetry instructions at line " + line_number_text(culprit.line) +
+                                     " in input file " + context.name + "! The instruction '" + quote_for_message(culprit.text) +
                                      "' is no symmetry operation: the determinant of its matrix is " +
                                      std::to_string(std::llround(fault->determinant)) + ", not 1 or -1.");
             case Kind::not_closed: {
                 const WrittenOperator& other = operators[fault->other_index];
                 throw InputFileError("Found symmetry instructions that do not form a space group in input file " +
-                                     context.name + " (loop at line " + std::to_string(loop_line) +
-                                     ")! The instruction '" + culprit.text + "' (line " +
-                                     std::to_string(culprit.line) + ") followed by '" + other.text + "' (line " +
-                                     std::to_string(other.line) + ") gives " +
+                                     context.name + " (loop at line " + line_number_text(loop_line) +
+                                     ")! The instruction '" + quote_for_message(culprit.text) + "' (line " +
+                                     line_number_text(culprit.line) + ") followed by '" + quote_for_message(other.text) + "' (line " +
+                                     line_number_text(other.line) + ") gives " +
                                      get_symmetry_operator_text(fault->product) +
                                      ", which is not in the list. Atoms would be placed by a partial or wrong set of "
                                      "operators.");
@@ -185,8 +186,8 @@ CifBlockOperators read_block_operators(const CifBlockContext& context, const std
     const CellParameters axes = cell.value_or(CellParameters{1, 1, 1, 0, 0, 0});
     std::vector<std::string> found_names;
     const auto describe = [&](const NamedValue& named) {
-        found_names.push_back(std::string(named.tag) + " '" + std::string(get_cif_value_text(named.value->raw())) +
-                              "' (line " + std::to_string(named.value->line) + ")");
+        found_names.push_back(std::string(named.tag) + " '" + quote_for_message(get_cif_value_text(named.value->raw())) +
+                              "' (line " + line_number_text(named.value->line) + ")");
     };
     std::optional<SpaceGroupOperators> group;
     if (const auto hall = find_named_value(context.block, HALL_TAGS)) {

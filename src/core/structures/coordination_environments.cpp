@@ -115,26 +115,37 @@ void connect_atoms(Structure& structure) {
     const std::string& connectivity = settings.connectivity;
     if (connectivity != "radii" && connectivity != "distance" && connectivity != "voronoi") return;
     for (Atom* atom : structure.atoms) atom->neighbors.clear();
+    structure.n_bonds_recorded = 0;
     if (connectivity == "voronoi") {
         connect_atoms_by_voronoi(structure);
         return;
     }
-    if (connectivity == "radii") {
-        double r_max = 0.0;
-        for (const Atom* atom : structure.unique_atoms) r_max = std::max(r_max, atom->radius);
-        for (Atom* a : structure.atoms) {
+    double r_max = 0.0;
+    for (const Atom* atom : structure.unique_atoms) r_max = std::max(r_max, atom->radius);
+    const auto visit_bonded = [&](Atom* a, auto&& take) {
+        if (connectivity == "radii") {
             structure.subdivision_all_atoms.visit_neighborhood(a->vec_cart, a->radius + r_max, [&](Atom* b) {
-                if (b != a && get_distance(a->vec_cart, b->vec_cart) <= a->radius + b->radius) a->neighbors.push_back(b);
+                if (b != a && get_distance(a->vec_cart, b->vec_cart) <= a->radius + b->radius) take(b);
             });
+            return;
         }
-        return;
-    }
-    for (Atom* a : structure.atoms) {
         structure.subdivision_all_atoms.visit_neighborhood(a->vec_cart, settings.d_max, [&](Atom* b) {
             if (b == a) return;
             const double distance = get_distance(a->vec_cart, b->vec_cart);
-            if (distance >= settings.d_min && distance <= settings.d_max) a->neighbors.push_back(b);
+            if (distance >= settings.d_min && distance <= settings.d_max) take(b);
         });
+    };
+    // Every generated atom of a crystal is an image of a home-cell atom with (at most) its
+    // bonds: counting the home cell's bonds bounds them all before one is recorded.
+    if (!structure.atoms_in_unit_cell.empty()) {
+        std::size_t n_home_bonds = 0;
+        for (Atom* a : structure.atoms_in_unit_cell) visit_bonded(a, [&](Atom*) { ++n_home_bonds; });
+        structure.check_bond_estimate(static_cast<double>(n_home_bonds) * static_cast<double>(structure.atoms.size()) /
+                                      static_cast<double>(structure.atoms_in_unit_cell.size()));
+    }
+    for (Atom* a : structure.atoms) {
+        visit_bonded(a, [a](Atom* b) { a->neighbors.push_back(b); });
+        structure.record_bonds(a->neighbors.size());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <ranges>
 #include <stdexcept>
 #include <string>
@@ -25,8 +26,23 @@ struct TranslationTuple {
 
     constexpr std::size_t size() const { return static_cast<std::size_t>(last - first) + 1; }
     constexpr int operator[](std::size_t i) const { return first + static_cast<int>(i); }
-    constexpr auto begin() const { return std::ranges::iota_view<int, int>(first, last + 1).begin(); }
-    constexpr auto end() const { return std::ranges::iota_view<int, int>(first, last + 1).end(); }
+    // A plain counting iterator (not std::ranges::iota_view, which clang 14 cannot compile with
+    // GCC 12's standard library, and the fuzz build uses clang).
+    struct Iterator {
+        using iterator_concept = std::forward_iterator_tag;
+        using value_type = int;
+        using difference_type = std::ptrdiff_t;
+        int value = 0;
+        constexpr int operator*() const { return value; }
+        constexpr Iterator& operator++() {
+            ++value;
+            return *this;
+        }
+        constexpr Iterator operator++(int) { return {value++}; }
+        constexpr bool operator==(const Iterator&) const = default;
+    };
+    constexpr Iterator begin() const { return {first}; }
+    constexpr Iterator end() const { return {last + 1}; }
     constexpr bool is_home_only() const { return first == 0 && last == 0; }
     constexpr bool operator==(const TranslationTuple&) const = default;
 };

@@ -72,7 +72,7 @@ InputFileParser::InputFileParser(std::string filename_, std::string filepath_)
     } else {
         StructureFileEntry& entry = structures.emplace_back();
         entry.name = filename;
-        entry.data.atom_data = read_xyz_text(text, filename);
+        entry.data.atom_data = read_xyz_text(text, filename, &entry.data.warnings);
     }
     const InputFileData& first = structures.front().data;
     symmetry_matrices = first.symmetry_matrices;

@@ -14,7 +14,7 @@ namespace {
 // Breadth first from the nucleus: every central-named atom the search finds around an atom
 // and `bonds` accepts becomes its neighbour and joins the list.
 template <class Search>
-std::vector<Atom*> grow_group(const Structure& structure, Atom& nucleus, Search search) {
+std::vector<Atom*> grow_group(Structure& structure, Atom& nucleus, Search search) {
     std::vector<Atom*> group{&nucleus};
     std::unordered_set<const Atom*> members{&nucleus};
     for (std::size_t i = 0; i < group.size(); ++i) {
@@ -25,6 +25,7 @@ std::vector<Atom*> grow_group(const Structure& structure, Atom& nucleus, Search 
             a->neighbors.push_back(b);
             if (members.insert(b).second) group.push_back(b);
         });
+        structure.record_bonds(a->neighbors.size());
     }
     return group;
 }

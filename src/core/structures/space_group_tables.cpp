@@ -50,6 +50,45 @@ std::string collapse_blanks(std::string_view text) {
     return result;
 }
 
+// True when a rotation of a Hall symbol has a screw subscript ("2vw3") but no x, y or z axis,
+// written or implied. gemmi reads such a symbol past the end of an array rather than refusing
+// it, so it is refused here; it is no Hall symbol of any space group.
+bool has_screw_without_axis(std::string_view symbol) {
+    const auto is_separator = [](char c) { return c == ' ' || c == '\t' || c == '_'; };
+    std::size_t i = 0;
+    const auto skip_separators = [&] {
+        while (i < symbol.size() && is_separator(symbol[i])) ++i;
+    };
+    skip_separators();
+    if (i < symbol.size() && symbol[i] == '-') ++i;
+    skip_separators();
+    ++i;  // the lattice letter
+    int position = 0;
+    int previous_order = 0;
+    for (skip_separators(); i < symbol.size() && symbol[i] != '('; skip_separators()) {
+        const std::size_t start = i;
+        while (i < symbol.size() && !is_separator(symbol[i])) ++i;
+        std::string_view part = symbol.substr(start, i - start);
+        ++position;
+        if (part == "1") continue;  // the identity, passed over without counting as a rotation
+        if (part.starts_with('-')) part.remove_prefix(1);
+        if (part.empty()) return false;  // refused by gemmi itself
+        const int order = part[0] - '0';
+        bool screw = false, principal = false, diagonal = false;
+        for (const char c : part.substr(1)) {
+            screw = screw || (c >= '1' && c <= '5');
+            principal = principal || c == 'x' || c == 'y' || c == 'z';
+            diagonal = diagonal || c == '\'' || c == '"' || c == '*';
+        }
+        const bool implied_axis =
+            !principal && !diagonal &&
+            (position == 1 || (position == 2 && order == 2 && (previous_order == 2 || previous_order == 4)));
+        if (screw && !principal && !implied_axis) return true;
+        previous_order = order;
+    }
+    return false;
+}
+
 // The symbol without remarks: bracketed text and words such as "origin choice 2" or
 // "hexagonal axes" go, and what they say about the setting becomes a ":2", ":H" or ":R".
 std::string get_plain_symbol(std::string_view name) {
@@ -139,7 +178,7 @@ std::string origin_assumption(const gemmi::SpaceGroup& group, const std::string&
 
 std::optional<SpaceGroupOperators> find_space_group_by_hall(std::string_view hall) {
     const std::string symbol = collapse_blanks(hall);
-    if (symbol.empty()) return std::nullopt;
+    if (symbol.empty() || has_screw_without_axis(symbol)) return std::nullopt;
     try {
         const gemmi::GroupOps group = gemmi::symops_from_hall(symbol.c_str());
         const gemmi::SpaceGroup* known = gemmi::find_spacegroup_by_ops(group);

@@ -23,6 +23,9 @@ namespace {
 constexpr double DEFAULT_RADIUS = 1.4;
 // Margin around the home cell of get_atoms_in_buffered_cell.
 constexpr double BUFFERED_CELL_MARGIN = 5.5;
+// Merged labels list up to this many members; longer ones list the first few and a count.
+constexpr std::size_t MAX_MEMBERS_LISTED = 4;
+constexpr std::size_t MEMBERS_LISTED_IN_SUMMARY = 2;
 // Name of the structure the cell viewer builds; it keeps its whole block.
 constexpr const char* VISUALIZATION_STRUCTURE_NAME = "cell_for_visualization";
 
@@ -36,21 +39,22 @@ PositionKey get_site_key(const Vec3& reduced) {
     return key;
 }
 
-std::size_t count_translations(const TranslationTuples& tuples) {
-    return tuples[0].size() * tuples[1].size() * tuples[2].size();
-}
-
 bool has_criteria(const CriteriaRecord& criteria) {
     return !criteria.and_list().empty() || !criteria.or_list().empty() || !criteria.not_list().empty();
 }
 
+// "(Fe1,Ni1)"; a site shared by more than a few records keeps a label of bounded length
+// that still tells how many share it: "(Na1,Na2,…,812_sites)".
 std::string join_member_texts(const std::vector<RawAtomRecord>& records, const std::vector<std::size_t>& members,
                               std::string RawAtomRecord::*field) {
+    const bool is_summarised = members.size() > MAX_MEMBERS_LISTED;
+    const std::size_t n_listed = is_summarised ? MEMBERS_LISTED_IN_SUMMARY : members.size();
     std::string text = "(";
-    for (std::size_t i = 0; i < members.size(); ++i) {
+    for (std::size_t i = 0; i < n_listed; ++i) {
         if (i > 0) text += ",";
         text += records[members[i]].*field;
     }
+    if (is_summarised) text += ",\u2026," + std::to_string(members.size()) + "_sites";
     return text + ")";
 }
 
@@ -81,6 +85,17 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     reduction_keys = dict_process.dict_graph_tracing_keys.reduce;
     blocking_keys = dict_process.dict_graph_tracing_keys.block;
     space_group_is_racemic = check_if_racemic(symmetry_matrices);
+    n_generated_atoms_max = static_cast<std::size_t>(std::max(1, dict_process.n_generated_atoms_max));
+    try {
+        build();
+    } catch (const std::bad_alloc&) {
+        throw StructureError("Not enough memory to build the structure of " + filename + " (about " +
+                             std::to_string(std::max(n_generated_atoms_estimate, atom_storage_.size())) +
+                             " atoms).");
+    }
+}
+
+void Structure::build() {
     try {
         matrix_to_cart = get_transformation_matrix_to_cart(cell_parameters);
         matrix_to_fract = get_transformation_matrix_to_fract(cell_parameters);
@@ -96,7 +111,7 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     } catch (const DivisionByZero&) {
         // Axes so short that their cross products underflow to zero.
         throw StructureError("Cannot build the structure of " + filename +
-                             ": its cell is too small for the generation radius.");
+                             ": its cell is too small for the generation radius (" + describe_cell() + ").");
     }
 
     // Generation radius: enough for the outermost coordination sphere asked for.
@@ -107,17 +122,12 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     }
     buffer_atom_generation = dict_process.buffer_atom_generation * (0.3 + 0.7 * largest_sphere);
     if (!reduction_keys.empty() && !dict_process.create_molecules) buffer_atom_generation += 5.0;
-    double n_translations = 1.0;
+    // Counted in doubles: a tiny cell asks for more cells than any integer holds.
+    std::array<double, 3> q{};
+    double n_cells = 1.0;
     for (std::size_t k = 0; k < 3; ++k) {
-        const double q = std::floor(buffer_atom_generation / cell_widths[k]);
-        n_translations *= 2.0 * q + 3.0;
-        if (!(n_translations <= static_cast<double>(MAX_GENERATED_ATOMS))) {
-            throw StructureError("Cannot build the structure of " + filename + ": its cell is too small for the "
-                                 "generation radius of " + std::to_string(buffer_atom_generation) +
-                                 " Å, more than " + std::to_string(MAX_GENERATED_ATOMS) +
-                                 " atoms would be generated.");
-        }
-        translation_tuples[k] = {-1 - static_cast<int>(q), 1 + static_cast<int>(q)};
+        q[k] = std::floor(buffer_atom_generation / cell_widths[k]);
+        n_cells *= 2.0 * q[k] + 3.0;
     }
 
     for (std::size_t n = 1; n <= dict_process.dummy_coordinates.size(); ++n) {
@@ -128,8 +138,17 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     select_atom_names();
 
     if (!symmetry_matrices.empty()) {
-        generate_supercell();
+        const std::vector<UnitCellSite> sites = collect_unit_cell_sites();
+        const std::size_t n_single = dict_process.dummies_are_multiplied ? 0 : n_dummy_records_;
+        check_generated_atom_estimate(sites.size(), n_cells, n_single);
+        for (std::size_t k = 0; k < 3; ++k) {
+            translation_tuples[k] = {-1 - static_cast<int>(q[k]), 1 + static_cast<int>(q[k])};
+        }
+        generate_supercell(sites);
     } else {
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (std::isfinite(q[k]) && q[k] < 1e6) translation_tuples[k] = {-1 - static_cast<int>(q[k]), 1 + static_cast<int>(q[k])};
+        }
         generate_atoms_without_symmetry();
     }
     merge_split_positions();
@@ -139,6 +158,7 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
     }
     subdivision_all_atoms = CellSubdivision<Atom>(subcell_size);
     subdivision_all_atoms.fill_subcells(atoms);
+    warn_about_coinciding_atoms();
     if (!dict_process.create_molecules && filename != VISUALIZATION_STRUCTURE_NAME) trim_atoms();
     if (has_voronoi) build_voronoi_diagram();
     fill_structure_record();
@@ -197,10 +217,30 @@ void Structure::select_atom_names() {
     set_ligand_names = get_filtered_atom_data(atom_data, dict_process.ligand_atom_criteria);
 }
 
-void Structure::generate_supercell() {
-    const std::size_t n_translations = count_translations(translation_tuples);
+std::vector<Structure::UnitCellSite> Structure::collect_unit_cell_sites() {
+    std::vector<UnitCellSite> sites;
     std::unordered_map<PositionKey, std::size_t, PositionKeyHash> position_map;
     std::unordered_map<std::size_t, std::size_t> split_slot_of_first;
+    for (std::size_t r = 0; r < atom_data.size(); ++r) {
+        const RawAtomRecord& record = atom_data[r];
+        if (record.element == "Aux" && !dict_process.dummies_are_multiplied) continue;
+        const auto shared = position_map.find(get_site_key(modulo_one(record.coordinates)));
+        if (shared != position_map.end()) {
+            const auto [slot, is_new] = split_slot_of_first.emplace(shared->second, dict_split_positions.size());
+            if (is_new) dict_split_positions.push_back({shared->second, {shared->second}});
+            dict_split_positions[slot->second].members.push_back(r);
+            continue;
+        }
+        for (const SymmetryMatrix& matrix : symmetry_matrices) {
+            const Vec3 image = modulo_one(apply_symmetry_matrix(record.coordinates, matrix));
+            if (position_map.emplace(get_site_key(image), r).second) sites.push_back({r, image});
+        }
+    }
+    return sites;
+}
+
+void Structure::generate_supercell(const std::vector<UnitCellSite>& sites) {
+    auto site = sites.begin();
     for (std::size_t r = 0; r < atom_data.size(); ++r) {
         const RawAtomRecord& record = atom_data[r];
         if (record.element == "Aux" && !dict_process.dummies_are_multiplied) {
@@ -210,24 +250,11 @@ void Structure::generate_supercell() {
             unique_atoms.push_back(&dummy);
             continue;
         }
-        const auto shared = position_map.find(get_site_key(modulo_one(record.coordinates)));
-        if (shared != position_map.end()) {
-            const auto [slot, is_new] = split_slot_of_first.emplace(shared->second, dict_split_positions.size());
-            if (is_new) dict_split_positions.push_back({shared->second, {shared->second}});
-            dict_split_positions[slot->second].members.push_back(r);
-            continue;
-        }
         Atom* last_home_atom = nullptr;
-        for (const SymmetryMatrix& matrix : symmetry_matrices) {
-            const Vec3 image = modulo_one(apply_symmetry_matrix(record.coordinates, matrix));
-            if (!position_map.emplace(get_site_key(image), r).second) continue;
-            if (atoms.size() + n_translations > MAX_GENERATED_ATOMS) {
-                throw StructureError("Cannot build the structure of " + filename + ": more than " +
-                                     std::to_string(MAX_GENERATED_ATOMS) + " atoms would be generated.");
-            }
+        for (; site != sites.end() && site->record == r; ++site) {
             iterate_cuboidal_combinations(
                 translation_tuples[0], translation_tuples[1], translation_tuples[2], [&](int x, int y, int z) {
-                    const Vec3 vec_fract = add_vec(image, Vec3{double(x), double(y), double(z)});
+                    const Vec3 vec_fract = add_vec(site->image, Vec3{double(x), double(y), double(z)});
                     Atom& atom = create_atom(record.name, record.element, vec_fract,
                                              coordinate_transformation(vec_fract, matrix_to_cart), record.radius);
                     atoms.push_back(&atom);
@@ -242,15 +269,20 @@ void Structure::generate_supercell() {
 void Structure::generate_atoms_without_symmetry() {
     std::unordered_map<PositionKey, std::size_t, PositionKeyHash> position_map;
     std::unordered_map<std::size_t, std::size_t> split_slot_of_first;
+    std::vector<std::size_t> sites;
     for (std::size_t r = 0; r < atom_data.size(); ++r) {
-        const RawAtomRecord& record = atom_data[r];
-        const auto [known, is_new_site] = position_map.emplace(quantize(record.coordinates), r);
-        if (!is_new_site) {
-            const auto [slot, is_new] = split_slot_of_first.emplace(known->second, dict_split_positions.size());
-            if (is_new) dict_split_positions.push_back({known->second, {known->second}});
-            dict_split_positions[slot->second].members.push_back(r);
+        const auto [known, is_new_site] = position_map.emplace(quantize(atom_data[r].coordinates), r);
+        if (is_new_site) {
+            sites.push_back(r);
             continue;
         }
+        const auto [slot, is_new] = split_slot_of_first.emplace(known->second, dict_split_positions.size());
+        if (is_new) dict_split_positions.push_back({known->second, {known->second}});
+        dict_split_positions[slot->second].members.push_back(r);
+    }
+    check_generated_atom_estimate(sites.size(), 1.0, 0);
+    for (const std::size_t r : sites) {
+        const RawAtomRecord& record = atom_data[r];
         // The basic cell makes fractional and Cartesian coordinates the same.
         Atom& atom = create_atom(record.name, record.element, record.coordinates, record.coordinates, record.radius);
         atoms.push_back(&atom);
@@ -352,9 +384,10 @@ void Structure::expand_supercell(const TranslationTuples& new_tuples) {
     std::vector<Atom*> new_atoms;
     iterate_cuboidal_combinations(new_tuples[0], new_tuples[1], new_tuples[2], [&](int x, int y, int z) {
         if (is_old(x, y, z)) return;
-        if (atom_count + atoms_in_unit_cell.size() > MAX_GENERATED_ATOMS) {
+        if (atom_count + atoms_in_unit_cell.size() > n_generated_atoms_max) {
             throw StructureError("Cannot grow the structure of " + filename + ": more than " +
-                                 std::to_string(MAX_GENERATED_ATOMS) + " atoms would be generated.");
+                                 std::to_string(n_generated_atoms_max) +
+                                 " atoms would be generated, the limit set by n_generated_atoms_max.");
         }
         const Vec3 t{double(x), double(y), double(z)};
         const Vec3 t_cart = coordinate_transformation(t, matrix_to_cart);

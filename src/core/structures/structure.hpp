@@ -39,11 +39,18 @@ struct SplitPosition {
 
 class Structure {
 public:
-    // More generated atoms than this mean a cell far too small for the generation radius.
-    static constexpr std::size_t MAX_GENERATED_ATOMS = 5'000'000;
+    // Bonds recorded per allowed generated atom before the bonds count as absurd (radii far
+    // too large for the cell): they bound the memory of bond lists as the atom limit bounds
+    // that of atoms.
+    static constexpr std::size_t BONDS_PER_ALLOWED_ATOM = 16;
+    // A Voronoi diagram atom takes about as much memory as this many generated atoms.
+    static constexpr std::size_t VORONOI_ATOM_WEIGHT = 8;
+    // Closer atoms that do not share a site are warned about (Å).
+    static constexpr double COINCIDING_ATOMS_DISTANCE = 0.1;
 
     // Reads the settings it is given for as long as it lives. Throws StructureError when the
-    // block of cells would exceed MAX_GENERATED_ATOMS.
+    // structure would generate more atoms than n_generated_atoms_max allows (estimated
+    // before any atom is made), and when memory runs out while it is built.
     Structure(const RunSettings& dict_process, std::string filename, std::vector<SymmetryMatrix> symmetry_matrices,
               CellParameters cell_parameters, const std::vector<RawAtomRecord>& raw_atom_data);
 
@@ -66,6 +73,9 @@ public:
     int reduced_cluster_count = 1;  // next substituent number
     double search_radius_blocks = 0.0;
     std::vector<Warning> warnings;
+    std::size_t n_generated_atoms_max = 0;  // the setting of that name
+    std::size_t n_generated_atoms_estimate = 0;
+    std::size_t n_bonds_recorded = 0;
 
     std::vector<Atom*> atoms;               // all generated atoms, trimmed after construction
     std::vector<Atom*> unique_atoms;        // one per raw record, plus unmultiplied dummies
@@ -98,12 +108,23 @@ public:
     // the buffered cell for molecule runs, otherwise all (trimmed) atoms.
     std::vector<Atom*> get_atoms_for_voronoi_diagram() const;
     void check_cells_of_unique_atoms_are_closed() const;
+    // Throws StructureError when a diagram of n_atoms would take more memory than
+    // n_generated_atoms_max allows.
+    void check_voronoi_diagram_size(std::size_t n_atoms) const;
     // Builds voronoi_diagram (when has_voronoi) and makes sure the cells of the home cell's
     // atoms are the crystal's own, widening the diagram's block of atoms where needed.
     void build_voronoi_diagram();
     // The Voronoi face between two atoms, in a crystal found through their images near the
     // home cell; ZERO_VORONOI_FACE when they share none (or the structure has no diagram).
     VoronoiFace get_voronoi_face(const Atom& atom1, const Atom& atom2) const;
+
+    // Counts bonds about to be recorded; throws StructureError when the bonds of the
+    // structure exceed BONDS_PER_ALLOWED_ATOM per allowed atom.
+    void record_bonds(std::size_t n_bonds);
+    // The same check for an estimate of all bonds, before any is recorded.
+    void check_bond_estimate(double n_bonds) const;
+    // "a = 1, b = 2, c = 3 Å, α = 90, β = 90, γ = 90°", for messages.
+    std::string describe_cell() const;
 
     // Creates an atom owned by this structure with the next index.
     Atom& create_atom(std::string name, std::string element, const Vec3& vec_fract, const Vec3& vec_cart,
@@ -113,10 +134,20 @@ private:
     std::deque<Atom> atom_storage_;  // stable addresses for every atom ever created here
     std::size_t n_dummy_records_ = 0;
 
+    // A site of the unit cell: the raw record and its symmetry image (reduced modulo 1).
+    struct UnitCellSite {
+        std::size_t record;
+        Vec3 image;
+    };
+
+    std::vector<UnitCellSite> collect_unit_cell_sites();
+    void check_generated_atom_estimate(std::size_t n_sites, double n_cells, std::size_t n_single_atoms);
+    void warn_about_coinciding_atoms();
     void assign_radii();
     double choose_subcell_size();
     void select_atom_names();
-    void generate_supercell();
+    void build();
+    void generate_supercell(const std::vector<UnitCellSite>& sites);
     void generate_atoms_without_symmetry();
     void merge_split_positions();
     void trim_atoms();

@@ -12,6 +12,8 @@ namespace morphalyst {
 
 // Every data block with an atom table is one structure; blocks without atoms are passed over.
 std::vector<StructureFileEntry> read_cif_text(std::string text, const std::string& filename);
-std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::string& filename);
+// Warnings (rows written more than once) go to `warnings` when it is given.
+std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::string& filename,
+                                         std::vector<std::string>* warnings = nullptr);
 
 }  // namespace morphalyst

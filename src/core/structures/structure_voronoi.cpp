@@ -43,8 +43,18 @@ VoronoiDiagram make_diagram(const std::string& filename, std::vector<VoronoiAtom
 
 }  // namespace
 
+void Structure::check_voronoi_diagram_size(std::size_t n_atoms) const {
+    const std::size_t allowed = std::max<std::size_t>(1, n_generated_atoms_max / VORONOI_ATOM_WEIGHT);
+    if (n_atoms <= allowed) return;
+    throw StructureError("Cannot build the Voronoi diagram of " + filename + ": it would take more than " +
+                         std::to_string(allowed) + " atoms (a diagram atom counts " +
+                         std::to_string(VORONOI_ATOM_WEIGHT) + " times against n_generated_atoms_max, " +
+                         std::to_string(n_generated_atoms_max) + ").");
+}
+
 void Structure::build_voronoi_diagram() {
     std::vector<VoronoiAtom> diagram_atoms = to_voronoi_atoms(get_atoms_for_voronoi_diagram());
+    check_voronoi_diagram_size(diagram_atoms.size());
     voronoi_diagram = make_diagram(filename, diagram_atoms);
     if (symmetry_matrices.empty()) return;  // a molecule's atoms are all there is
     check_cells_of_unique_atoms_are_closed();
@@ -114,10 +124,7 @@ void Structure::widen_voronoi_diagram(std::vector<VoronoiAtom>& diagram_atoms, d
                     bool inside = true;
                     for (std::size_t k = 0; k < 3; ++k) inside = inside && fract[k] >= -reach[k] && fract[k] <= 1.0 + reach[k];
                     if (!inside || !present.insert(quantize(fract)).second) continue;
-                    if (diagram_atoms.size() >= MAX_GENERATED_ATOMS) {
-                        throw StructureError("Cannot build the Voronoi diagram of " + filename + ": confirming its cells "
-                                             "would take more than " + std::to_string(MAX_GENERATED_ATOMS) + " atoms.");
-                    }
+                    check_voronoi_diagram_size(diagram_atoms.size() + 1);
                     diagram_atoms.push_back({next_index--, coordinate_transformation(fract, matrix_to_cart), fract});
                 }
             }

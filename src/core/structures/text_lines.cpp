@@ -1,5 +1,9 @@
 #include "core/structures/text_lines.hpp"
 
+#include <cstdio>
+
+#include "core/run/utf8.hpp"
+
 namespace morphalyst {
 
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -47,5 +51,30 @@ std::string_view leading_letters(std::string_view text) {
     while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) ++i;
     return text.substr(0, i);
 }
+
+std::string quote_for_message(std::string_view line) {
+    std::string quoted;
+    std::size_t n_characters = 0;
+    std::size_t i = 0;
+    for (; i < line.size() && n_characters < MAX_QUOTED_CHARACTERS; ++n_characters) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        const std::size_t length = get_utf8_sequence_length(line, i);
+        // C1 controls (U+0080 to U+009F, as C2 80 to C2 9F) steer terminals as C0 ones do.
+        const bool is_c1_control = length == 2 && c == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0;
+        if (length == 0 || (c < 0x20 && c != '\t') || c == 0x7F || is_c1_control) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            quoted += escaped;
+            ++i;
+            continue;
+        }
+        quoted.append(line.substr(i, length));
+        i += length;
+    }
+    if (i < line.size()) quoted += "\u2026 (" + std::to_string(line.size() - i) + " more bytes)";
+    return quoted;
+}
+
+std::string line_number_text(std::size_t zero_based_line) { return std::to_string(zero_based_line + 1); }
 
 }  // namespace morphalyst

@@ -9,6 +9,7 @@
 
 #include "core/structures/file_numbers.hpp"
 #include "core/structures/input_file_parser.hpp"
+#include "core/structures/repeated_rows.hpp"
 #include "core/structures/structure_file_formats.hpp"
 #include "core/structures/text_lines.hpp"
 
@@ -27,7 +28,8 @@ std::optional<std::size_t> read_atom_count(std::string_view line) {
 
 }  // namespace
 
-std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::string& filename) {
+std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::string& filename,
+                                         std::vector<std::string>* warnings) {
     std::vector<std::string_view> lines = split_lines(text);
     while (lines.size() > 2 && trim(lines.back()).empty()) lines.pop_back();
     const std::optional<std::size_t> count = lines.empty() ? std::nullopt : read_atom_count(lines.front());
@@ -35,7 +37,7 @@ std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::strin
         throw InputFileError("Found no atom count in input file " + filename + "! Expected the number of atoms on "
                              "the first line, then a comment line and one line per atom with its name and three "
                              "Cartesian coordinates. Got the following first line: " +
-                             std::string(lines.empty() ? std::string_view() : trim(lines.front())));
+                             quote_for_message(lines.empty() ? std::string_view() : trim(lines.front())));
     }
     const std::size_t n_atom_lines = lines.size() > 2 ? lines.size() - 2 : 0;
     if (n_atom_lines != *count) {
@@ -47,7 +49,7 @@ std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::strin
                                               : "Does it hold more than one molecule, or lines that are no atoms?"));
     }
     std::vector<RawAtomRecord> atoms;
-    atoms.reserve(n_atom_lines);
+    RepeatedRowFilter rows(atoms);
     std::vector<std::string_view> fields;
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const std::string_view line = trim(lines[i]);
@@ -61,12 +63,16 @@ std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::strin
             if (valid) record.coordinates[k] = *value;
         }
         if (!valid) {
-            throw InputFileError("Invalid line '" + std::string(line) + "' encountered when parsing the input file '" +
-                                 filename + "'!");
+            throw InputFileError("Invalid line '" + quote_for_message(line) + "' at line " + line_number_text(i) +
+                                 " encountered when parsing the input file '" + filename + "'!");
         }
         record.name = std::string(fields[0]);
         record.element = std::string(leading_letters(fields[0]));
-        atoms.push_back(std::move(record));
+        const Vec3 written = record.coordinates;
+        rows.append(std::move(record), written);
+    }
+    if (const std::string repeated = rows.warning(); !repeated.empty() && warnings != nullptr) {
+        warnings->push_back(repeated);
     }
     if (atoms.empty()) {
         throw InputFileError("Found no atoms in input file " + filename +

@@ -105,6 +105,26 @@ TEST(VoronoiDiagram, SimpleCubicLatticeCellIsACube) {
     EXPECT_GT(statistics.n_decimal, 0);  // a lattice is all ties
 }
 
+// Far from the origin the diagram is built around the atoms themselves: the same cell, with
+// its vertices where they belong.
+TEST(VoronoiDiagram, AtomsFarFromTheOriginGiveTheSameCells) {
+    const double a = 3.1;
+    for (const Vec3 offset : {Vec3{16.0, 0.0, 0.0}, Vec3{400.0, 0.0, 0.0}, Vec3{-5e3, 2e3, 7e3}}) {
+        SCOPED_TRACE(offset[0]);
+        std::vector<VoronoiAtom> atoms = cubic_crystal(a, {{0, 0, 0}}, 2);
+        for (VoronoiAtom& atom : atoms) atom.vec_cart = add_vec(atom.vec_cart, offset);
+        const VoronoiDiagram diagram(atoms);
+        expect_delaunay(diagram);
+        const VoronoiCellData cell = diagram.get_data_single_atom(find_atom(diagram, {0, 0, 0}));
+        EXPECT_NEAR(cell.volume, a * a * a, 1e-6);
+        EXPECT_NEAR(cell.surface_area, 6 * a * a, 1e-6);
+        ASSERT_EQ(cell.voronoi_vertices.size(), 8u);
+        for (const Vec3& vertex : cell.voronoi_vertices) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::fabs(vertex[k] - offset[k]), a / 2, 1e-6);
+        }
+    }
+}
+
 TEST(VoronoiDiagram, FacesAreFoundAcrossCellTranslations) {
     const double a = 2.5;
     const VoronoiDiagram diagram(cubic_crystal(a, {{0, 0, 0}}, 2));
@@ -255,7 +275,7 @@ TEST(VoronoiDiagram, BadAtomsAreRejected) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<std::vector<VoronoiAtom>> bad = {
         {{0, {0, 0, 0}, {0, 0, 0}}, {1, {999.9, 999.9, 999.9}, {0, 0, 0}}},  // at a corner of the outer tetrahedron
-        {{0, {0, 0, 0}, {0, 0, 0}}, {1, {0, 0, -1000}, {0, 0, 0}}},         // beyond a face of it
+        {{0, {0, 0, 0}, {0, 0, 0}}, {1, {0, 0, -2000}, {0, 0, 0}}},         // too far apart for it
         {{0, {0, 0, 0}, {0, 0, 0}}, {1, {nan, 0, 0}, {0, 0, 0}}},
         {{0, {0, 0, 0}, {0, 0, 0}}, {0, {1, 0, 0}, {1, 0, 0}}},             // one index twice
     };

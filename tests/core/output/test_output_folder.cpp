@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/output/output_names.hpp"
+#include "core/output/safe_files.hpp"
 #include "output_test_folder.hpp"
 
 using namespace morphalyst;
@@ -18,7 +19,11 @@ TEST(OutputNames, SafeStems) {
         std::string expected;
     } cases[] = {
         {"FeO_Fe1_FeO6", "FeO_Fe1_FeO6"},
-        {"../x", ".._x"},
+        {"../x", "up_x"},  // a folder step stays visible: no name starts with a dot
+        {"../b/y_Na1_NaCl6", "up_b_y_Na1_NaCl6"},
+        {"./y", "y"},
+        {"a/./b\\..\\c", "a_b_up_c"},
+        {".hidden", "_hidden"},
         {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
         {"tab\there\nline", "tab_here_line"},
         {"CON", "CON_"},
@@ -103,6 +108,38 @@ TEST(OutputFolder, WritingThroughALinkReplacesTheLinkNotItsTarget) {
     ASSERT_FALSE(folder.write_file("A_I", ".out", [] { return std::string("report"); }));
     EXPECT_EQ(read_file(temporary.path() / "elsewhere.txt"), "keep");
     EXPECT_EQ(read_file(temporary.path() / "out" / "A_I.out"), "report");
+}
+
+// Temporary files are created anew under names no one can foresee: a link planted under a
+// temporary name (the name an earlier version used) is never written through.
+TEST(OutputFolder, ALinkPlantedUnderATemporaryNameIsNotWrittenThrough) {
+    TemporaryFolder temporary;
+    morphalyst::testing::write_file(temporary.path() / "elsewhere.txt", "keep");
+    fs::create_directory(temporary.path() / "out");
+    for (const char* planted : {".morphalyst_report.log.part", ".A_I.out.part"}) {
+        fs::create_symlink(temporary.path() / "elsewhere.txt", temporary.path() / "out" / planted);
+    }
+    std::set<std::string> taken;
+    const OutputFolder folder(temporary.text() + "out/", taken);
+    ASSERT_FALSE(folder.write_file("morphalyst_report", ".log", [] { return std::string("log"); }));
+    ASSERT_FALSE(folder.write_file("A_I", ".out", [] { return std::string("report"); }));
+    EXPECT_EQ(read_file(temporary.path() / "elsewhere.txt"), "keep");
+    EXPECT_EQ(read_file(temporary.path() / "out" / "morphalyst_report.log"), "log");
+    EXPECT_EQ(read_file(temporary.path() / "out" / "A_I.out"), "report");
+
+    // A stream written piece by piece is moved into place only when committed.
+    {
+        ReplacingFile file((temporary.path() / "out" / "A_I.out").string());
+        file.stream() << "half";
+    }
+    EXPECT_EQ(read_file(temporary.path() / "out" / "A_I.out"), "report");
+    ReplacingFile file((temporary.path() / "out" / "A_I.out").string());
+    file.stream() << "whole" << ' ' << 2;
+    file.commit();
+    EXPECT_EQ(read_file(temporary.path() / "out" / "A_I.out"), "whole 2");
+    int n_entries = 0;  // the two links and the two files: no temporary left
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temporary.path() / "out")) ++n_entries;
+    EXPECT_EQ(n_entries, 4);
 }
 
 TEST(OutputFolder, AFileThatCannotBeWrittenGivesAWarningAndKeepsWhatIsThere) {

@@ -1,5 +1,6 @@
 #include "core/run/run_settings.hpp"
 #include "core/run/settings_keys.hpp"
+#include "core/run/settings_validation.hpp"
 #include "core/run/text_forms.hpp"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,23 @@ TEST(RunSettings, DefaultsInLiteralForm) {
     }
 }
 
+// The one settings check accepts the defaults it guards, and refuses a value of the wrong kind
+// for every true-or-false setting.
+TEST(RunSettings, DefaultsPassTheSettingsCheck) {
+    const RunSettings defaults = DICT_INPUT_DEFAULT();
+    for (const SettingsKey& key : SETTINGS_KEYS()) {
+        if (key.get == nullptr) continue;
+        const Value value = key.get(defaults);
+        EXPECT_EQ(find_setting_value_fault(key.name, value), std::nullopt) << key.name;
+        if (value.is_bool()) EXPECT_NE(find_setting_value_fault(key.name, Value(1)), std::nullopt) << key.name;
+    }
+    EXPECT_EQ(find_settings_combination_fault(defaults), std::nullopt);
+}
+
 TEST(RunSettings, KeyTableNamesAreUniqueAndCoverReportAndSettingsFileKeys) {
     std::set<std::string_view> names;
     for (const auto& key : SETTINGS_KEYS()) EXPECT_TRUE(names.insert(key.name).second) << key.name;
-    EXPECT_EQ(SETTINGS_KEYS().size(), 56u);
+    EXPECT_EQ(SETTINGS_KEYS().size(), 57u);
     for (auto name : OUTPUT_KEYS) {
         const SettingsKey* key = find_settings_key(name);
         ASSERT_NE(key, nullptr) << name;

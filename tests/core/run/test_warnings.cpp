@@ -5,14 +5,15 @@
 using namespace morphalyst;
 
 TEST(Warnings, RegistryKeysInOrderWithFitSentencesForTheFourFitKeys) {
-    const char* names[] = {"writing_permission_denied", "voronoi", "graph_overload", "unwieldy_cluster",
+    const char* names[] = {"writing_permission_denied", "voronoi", "coinciding_atoms",
+                           "oversized_arrangement", "graph_overload", "unwieldy_cluster",
                            "unpopulated_number_of_vertices", "convex_hull_arrangement", "convex_hull_model",
                            "worse_than_parent", "fit_deteriorated", "slow_convergence", "input_file"};
     for (std::size_t i = 0; i < N_WARNING_KEYS; ++i) {
         EXPECT_EQ(WARNING_REGISTRY[i].name, names[i]);
         EXPECT_EQ(static_cast<std::size_t>(WARNING_REGISTRY[i].key), i);
         EXPECT_FALSE(WARNING_REGISTRY[i].heading.empty());
-        EXPECT_EQ(WARNING_REGISTRY[i].fit_sentence.empty(), i < 6 || i == 10) << names[i];
+        EXPECT_EQ(WARNING_REGISTRY[i].fit_sentence.empty(), i < 8 || i == 12) << names[i];
     }
     EXPECT_EQ(get_registry_entry(WarningKey::voronoi).heading,
               "Failed to compute the Voronoi diagram of the following structures (skipped these structures)");

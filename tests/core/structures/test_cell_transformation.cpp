@@ -91,6 +91,8 @@ TEST(CellTransformation, ImpossibleCellsAreRejectedWithAMessage) {
         {1.0, 1.0, 1.0, 0.0, PI / 2, PI / 2},              // zero alpha
         {1.0, 1.0, 1.0, rad(30.0), rad(30.0), rad(90.0)},  // angles that cannot meet
         {1.0, 1.0, 1.0, rad(150.0), rad(150.0), rad(150.0)},  // obtuse beyond a flat corner
+        {1.0, 1.0, 1.0, rad(120.0), rad(120.0), rad(120.0)},  // flat within rounding
+        {1e308, 1.0, 1.0, PI / 2, PI / 2, PI / 2},             // huge
     };
     for (const CellParameters& cell : bad) {
         EXPECT_THROW(get_transformation_matrix_to_cart(cell), InvalidCellParameters);

@@ -269,9 +269,11 @@ TEST(CoordinationEnvironments, VoronoiPolyhedronVerticesBecomeVorAtoms) {
 }
 
 
-TEST(CoordinationEnvironments, VoronoiDiagramOutOfReachIsAMessageForTheFile) {
-    const RunSettings settings = settings_for("voronoi");
-    const std::vector<RawAtomRecord> atoms{{"Fe1", "Fe", {2000, 0, 0}}, {"O1", "O", {2002, 0, 0}}};
+// Only the spread of the atoms limits the diagram, not their distance from the origin.
+TEST(CoordinationEnvironments, VoronoiDiagramOfAtomsSpreadTooFarIsAMessageForTheFile) {
+    RunSettings settings = settings_for("voronoi");
+    settings.central_atom_criteria.or_criteria = std::vector<std::string>{"Fe", "O"};  // both are kept
+    const std::vector<RawAtomRecord> atoms{{"Fe1", "Fe", {-1500, 0, 0}}, {"O1", "O", {1500, 0, 0}}};
     try {
         Structure structure(settings, "far.xyz", {}, BASIC_CELL_PARAMETERS, atoms);
         FAIL() << "no error";

@@ -1,5 +1,6 @@
 #include "core/structures/input_file_parser.hpp"
 #include "core/structures/structure_file_formats.hpp"
+#include "core/structures/text_lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,8 @@ TEST(InputFileParser, EveryMessageWordForWord) {
                             "missing.cif' was not found. Have you deleted, renamed, or relocated it?"},
         {"missing.xyz", "The input file '" + READER_DATA +
                             "missing.xyz' was not found. Have you deleted, renamed, or relocated it?"},
-        {"short_line.xyz", "Invalid line 'H1 1.09 0.0' encountered when parsing the input file 'short_line.xyz'!"},
-        {"bad_coordinate.xyz", "Invalid line 'H1 1.09 abc 0.0' encountered when parsing the input file 'bad_coordinate.xyz'!"},
+        {"short_line.xyz", "Invalid line 'H1 1.09 0.0' at line 4 encountered when parsing the input file 'short_line.xyz'!"},
+        {"bad_coordinate.xyz", "Invalid line 'H1 1.09 abc 0.0' at line 4 encountered when parsing the input file 'bad_coordinate.xyz'!"},
         {"truncated.xyz", "The input file 'truncated.xyz' announces 5 atoms on its first line but holds 3 atom lines "
                           "after its comment line. Is the file truncated?"},
         {"two_molecules.xyz", "The input file 'two_molecules.xyz' announces 2 atoms on its first line but holds 6 atom "
@@ -58,51 +59,52 @@ TEST(InputFileParser, EveryMessageWordForWord) {
         {"no_count.xyz", "Found no atom count in input file no_count.xyz! Expected the number of atoms on the first "
                          "line, then a comment line and one line per atom with its name and three Cartesian "
                          "coordinates. Got the following first line: C1 0.0 0.0 0.0"},
-        // Line numbers count from 0 and cite the line of the offending value, item or loop.
-        {"bad_operator.cif", "Found invalid symmetry instructions at line 10 in input file bad_operator.cif" +
+        // Line numbers count from 1 and cite the line of the offending value, item or loop.
+        {"bad_operator.cif", "Found invalid symmetry instructions at line 11 in input file bad_operator.cif" +
                                  OPERATOR_FORMAT + "Got the following line: 'x+1/2, y, w+1/2'"},
-        {"two_row_operator.cif", "Found invalid symmetry instructions at line 10 in input file two_row_operator.cif" +
+        {"two_row_operator.cif", "Found invalid symmetry instructions at line 11 in input file two_row_operator.cif" +
                                      OPERATOR_FORMAT + "Got the following line: 'x, y'"},
-        {"bad_cell_value.cif", "Could not read cell parameter data at line 4 in input file bad_cell_value.cif. "
+        {"bad_cell_value.cif", "Could not read cell parameter data at line 5 in input file bad_cell_value.cif. "
                                "Problematic line: '_cell_length_a ?'."},
         {"incomplete_cell.cif", "Found incomplete cell parameters in input file incomplete_cell.cif! Expected keys "
                                 "in the format _cell_length_a or _cell_angle_alpha, followed by numeric values in "
                                 "the same line."},
         {"missing_column.cif", "The input file 'missing_column.cif' seems to lack one or more columns in its atom "
-                               "table (starting at line 11). " + columns},
-        {"short_row.cif", "Found an invalid atom table row at line 17 in input file short_row.cif! Expected atom "
+                               "table (starting at line 12). " + columns},
+        {"short_row.cif", "Found an invalid atom table row at line 18 in input file short_row.cif! Expected atom "
                           "name at position 3, atom type or element at position 4 and atom coordinates at "
                           "positions 0, 1, 2. Got the following line: 0.5 0.5 0.5 Fe2"},
-        {"short_coordinate_row.cif", "Found an invalid atom table row at line 18 in input file "
+        {"short_coordinate_row.cif", "Found an invalid atom table row at line 19 in input file "
                                      "short_coordinate_row.cif! Expected atom name at position 0, atom type or "
                                      "element at position 1 and atom coordinates at positions 2, 3, 4. Got the "
                                      "following line: Fe3 Fe 0.5 0.5"},
         // The same text stands in a text field above: the row's own line is cited.
-        {"bad_coordinate.cif", "Found invalid atom coordinates at line 21 in input file bad_coordinate.cif! Expected "
+        {"bad_coordinate.cif", "Found invalid atom coordinates at line 22 in input file bad_coordinate.cif! Expected "
                                "atom coordinates at positions 2, 3, 4. Got the following line: Fe2 Fe 0.5 abc 0.5"},
         {"no_operators.cif", "Found no symmetry instructions in input file no_operators.cif" + no_operators +
                                  "Found none of these keys."},
         {"unknown_space_group.cif", "Found no symmetry instructions in input file unknown_space_group.cif" +
-                                        no_operators + "Found _symmetry_space_group_name_H-M 'P 4/q' (line 7), which "
+                                        no_operators + "Found _symmetry_space_group_name_H-M 'P 4/q' (line 8), which "
                                         "names no space group Morphalyst knows."},
         {"no_identity.cif", "Found no identity operation among the symmetry instructions in input file "
                             "no_identity.cif! Expected the instruction 'x,y,z' in the list of symmetry instructions."},
-        {"singular_operator.cif", "Found invalid symmetry instructions at line 10 in input file singular_operator.cif! "
+        {"singular_operator.cif", "Found invalid symmetry instructions at line 11 in input file singular_operator.cif! "
                                   "The instruction 'x, x, z' is no symmetry operation: the determinant of its matrix "
                                   "is 0, not 1 or -1."},
         {"not_a_group.cif", "Found symmetry instructions that do not form a space group in input file not_a_group.cif "
-                            "(loop at line 8)! The instruction 'x+0.1, y, z' (line 10) followed by 'x+0.1, y, z' "
-                            "(line 10) gives x+0.2,y,z, which is not in the list. Atoms would be placed by a partial "
+                            "(loop at line 9)! The instruction 'x+0.1, y, z' (line 11) followed by 'x+0.1, y, z' "
+                            "(line 11) gives x+0.2,y,z, which is not in the list. Atoms would be placed by a partial "
                             "or wrong set of operators."},
         {"cartesian_only.cif", "The input file 'cartesian_only.cif' gives its atoms only in Cartesian coordinates "
-                               "(_atom_site_Cartn_x, _atom_site_Cartn_y, _atom_site_Cartn_z; atom table at line 9). "
+                               "(_atom_site_Cartn_x, _atom_site_Cartn_y, _atom_site_Cartn_z; atom table at line 10). "
                                "Morphalyst reads the fractional coordinates _atom_site_fract_x, _atom_site_fract_y "
                                "and _atom_site_fract_z of crystal structures."},
-        {"impossible_cell.cif", "Found invalid cell parameters in input file impossible_cell.cif! The lengths a, b "
-                                "and c must be positive and the angles alpha, beta and gamma must lie between 0 "
-                                "and 180 degrees and form the corner of a cell."},
+        {"impossible_cell.cif", "Found invalid cell parameters in input file impossible_cell.cif! The cell "
+                                "parameters a = 10, b = 10, c = 10, alpha = 100\u00b0, beta = 100\u00b0, gamma = "
+                                "170\u00b0 do not describe a unit cell: the three cell angles cannot meet in one "
+                                "corner."},
         {"no_atom_rows.cif", "Found no atoms in the atom table of input file no_atom_rows.cif (starting at line "
-                             "11)! Expected one row per atom after the column keys."},
+                             "12)! Expected one row per atom after the column keys."},
         {"no_atoms.xyz", "Found no atoms in input file no_atoms.xyz! Expected an atom count, a comment line and one "
                          "line per atom with its name and three Cartesian coordinates."},
         {"unsupported_ending.res", "The input file 'unsupported_ending.res' has an unsupported file ending. "
@@ -121,15 +123,15 @@ TEST(InputFileParser, TextOutsideTheCifGrammar) {
     const std::string head = "data_x\n_cell_length_a 10\n";
     const std::vector<Case> cases = {
         {head + "_title 'never closed\n_cell_length_b 10\n",
-         "Could not read the input file x.cif as CIF: unterminated 'string' at line 2. Got the following line: "
+         "Could not read the input file x.cif as CIF: unterminated 'string' at line 3. Got the following line: "
          "_title 'never closed"},
         {head + "_title\n;\nprose without end\n_cell_length_b 10\n",
-         "Could not read the input file x.cif as CIF: unterminated text field at line 3. Got the following line: ;"},
+         "Could not read the input file x.cif as CIF: unterminated text field at line 4. Got the following line: ;"},
         {head + "_title \x01\x02\x03\n",
-         "Could not read the input file x.cif as CIF: text that is no CIF value, tag or keyword at line 2. Got the "
-         "following line: _title \x01\x02\x03"},
+         "Could not read the input file x.cif as CIF: text that is no CIF value, tag or keyword at line 3. Got the "
+         "following line: _title \\x01\\x02\\x03"},
         {"\x89PNG\r\n\x1a\n\x00\x00", "Could not read the input file x.cif as CIF: expected block header (data_) at "
-                                       "line 0. Got the following line: \x89PNG"},
+                                       "line 1. Got the following line: \\x89PNG"},
         {"", "Could not read the input file x.cif as CIF: it holds no data block (a line starting with data_)."},
         {"# only a comment\n", "Could not read the input file x.cif as CIF: it holds no data block (a line starting "
                                "with data_)."},
@@ -142,6 +144,51 @@ TEST(InputFileParser, TextOutsideTheCifGrammar) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
+}
+
+// A line quoted in a message is cut to 200 characters, with control characters and stray
+// bytes written as \xNN: a 1 MB garbage line neither floods nor garbles the message.
+TEST(InputFileParser, QuotedLinesAreCutAndEscaped) {
+    std::string garbage(1'000'000, 'g');
+    garbage[3] = '\x07';
+    garbage[5] = '\x1b';
+    const std::string text = "2\ncomment\nC1 0 0 0\n" + garbage + "\n";
+    try {
+        read_xyz_text(text, "garbage.xyz");
+        FAIL() << "read";
+    } catch (const InputFileError& error) {
+        const std::string expected_line = "ggg\\x07g\\x1B" + std::string(194, 'g') + "\u2026 (999800 more bytes)";
+        EXPECT_EQ(std::string(error.what()), "Invalid line '" + expected_line +
+                                                 "' at line 4 encountered when parsing the input file 'garbage.xyz'!");
+    }
+    EXPECT_EQ(quote_for_message("caf\xc3\xa9\tx\xff\x7f"), "caf\xc3\xa9\tx\\xFF\\x7F");  // UTF-8 and tabs stay
+    EXPECT_EQ(quote_for_message("a\xc2\x9b" "2Jb\xc2\xa0"), "a\\xC2\\x9B2Jb\xc2\xa0");  // C1 controls escaped
+    std::string escaped;  // stray bytes count as characters of their own
+    for (int i = 0; i < 200; ++i) escaped += "\\xE2";
+    EXPECT_EQ(quote_for_message(std::string(201, '\xe2')), escaped + "\u2026 (1 more bytes)");
+}
+
+// A row written again and again is read once, with one warning that counts the repeats.
+TEST(InputFileParser, RepeatedRowsAreReadOnce) {
+    std::string cif =
+        "data_r\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+        "_cell_angle_gamma 90\n_space_group_name_H-M_alt 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+        "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (int i = 0; i < 20000; ++i) cif += "Na1 Na 0.25 0.25 0.25\n";
+    // Written elsewhere, the same site of the cell is another row: the structure merges it.
+    cif += "Na1 Na 1.25 -0.75 0.25\nNa2 Na 0.25 0.25 0.25\nCl1 Cl 0.75 0.75 0.75\n";
+    const auto structures = read_cif_text(cif, "r.cif");
+    ASSERT_EQ(structures.size(), 1u);
+    const auto& atoms = structures[0].data.atom_data;
+    ASSERT_EQ(atoms.size(), 4u);  // Na2 at the same place is another species: a split site
+    EXPECT_EQ(atoms[2].name, "Na2");
+    EXPECT_EQ(structures[0].data.warnings,
+              std::vector<std::string>{"19999 repeated atom rows (same label, element and position) read once: Na1"});
+
+    std::vector<std::string> warnings;
+    const auto molecule = read_xyz_text("3\nc\nC1 0 0 1\nC1 0 0 1\nC1 0 0 0\n", "r.xyz", &warnings);
+    EXPECT_EQ(molecule.size(), 2u);
+    EXPECT_EQ(warnings, std::vector<std::string>{"1 repeated atom row (same label, element and position) read once: C1"});
 }
 
 TEST(InputFileParser, DirectoryIsReportedAsUnreadable) {

@@ -149,7 +149,7 @@ TEST(ReaderFuzz, FiftyMegabyteFileWithAFaultAtItsEnd) {
         read_cif_text(text, "big.cif");
         FAIL() << "read";
     } catch (const InputFileError& error) {
-        EXPECT_EQ(std::string(error.what()), "Found invalid atom coordinates at line " + std::to_string(line) +
+        EXPECT_EQ(std::string(error.what()), "Found invalid atom coordinates at line " + std::to_string(line + 1) +
                                                  " in input file big.cif! Expected atom coordinates at positions 2, "
                                                  "3, 4. Got the following line: C9 C 0.1 zero 0.3");
     }

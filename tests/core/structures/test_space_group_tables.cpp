@@ -100,6 +100,13 @@ TEST(SpaceGroupTables, EveryNumberGivesItsStandardSetting) {
     for (const int number : {0, 231, -1}) EXPECT_FALSE(find_space_group_by_number(number, {}).has_value());
     EXPECT_FALSE(find_space_group_by_hall("-P 9").has_value());
     EXPECT_FALSE(find_space_group_by_hall("").has_value());
+    // Screws about a diagonal or a missing axis are refused, not read out of bounds.
+    for (const char* hall : {"-F 3vw 2vw3", "P 2 1 2 21", "P 3* 31", "P 2 2\"1"}) {
+        EXPECT_FALSE(find_space_group_by_hall(hall).has_value()) << hall;
+    }
+    const auto implied_x = find_space_group_by_hall("P 2 21");  // a screw about the implied x axis
+    ASSERT_TRUE(implied_x.has_value());
+    EXPECT_EQ(implied_x->matrices.size(), 4u);
 }
 
 TEST(SymmetryGroupCheck, RepeatsGoIdentityComesFirstAndMissingOperatorsAreFound) {
