@@ -112,6 +112,11 @@ RunSettings all_structures_settings(bool refinement) {
 
 void BM_AllStructuresInOneRun(benchmark::State& state, bool refinement) {
     const RunSettings settings = all_structures_settings(refinement);
+    // A folder without structure files (a parent folder, a typo) would time an empty run.
+    if (settings.input_filenames.empty()) {
+        state.SkipWithError("no readable .cif or .xyz file in the folders of MORPHALYST_BENCH_STRUCTURES");
+        return;
+    }
     int arrangements = 0;
     int fits = 0;
     for (auto _ : state) {

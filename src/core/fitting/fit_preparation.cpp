@@ -96,22 +96,37 @@ void ModelFit::match_real_vecs_to_model() {
     const auto& offsets = precursor_->belt_offsets;
     const std::size_t n_belts = offsets.size();
     const auto belt_size = [&](std::size_t b) { return precursor_->prototype[b].size(); };
-    const auto has_radius = [&](std::size_t b) { return get_belt_number(precursor_->belt_dicts[b], "w_init", 1.0) != 0.0; };
+
+    // Every candidate fit prepares once: its working lists live on between calls, so that the
+    // search costs no allocation per candidate.
+    struct Entry {
+        double angle;
+        int index;
+    };
+    thread_local std::vector<double> angles;
+    thread_local std::vector<double> weights;
+    thread_local std::vector<double> candidate_turns;
+    thread_local std::vector<int> by_angle;
+    thread_local std::vector<Entry> sorted;
+    thread_local std::vector<int> best_order;
+    thread_local std::vector<Vec3> real;
+    thread_local std::vector<int> map;
 
     // Angle of every real vector about the axis, from its belt's first model vertex.
-    std::vector<double> angles(real_.size());
-    std::vector<double> weights(n_belts, 0.0);
-    std::vector<double> candidate_turns;
+    angles.assign(real_.size(), 0.0);
+    weights.assign(n_belts, 0.0);
+    candidate_turns.clear();
     for (std::size_t b = 0; b < n_belts; ++b) {
+        const bool has_radius = get_belt_number(precursor_->belt_dicts[b], "w_init", 1.0) != 0.0;
         Vec3 zero_direction = X_AXIS;
-        if (has_radius(b)) zero_direction = unit(remove_vec_component(model_[offsets[b]], model_axis_));
+        if (has_radius) zero_direction = unit(remove_vec_component(model_[offsets[b]], model_axis_));
         const auto begin = real_.begin() + offsets[b];
         const std::span<const Vec3> belt(begin, begin + static_cast<std::ptrdiff_t>(belt_size(b)));
         const Vec3 centroid = get_centroid(belt);
         for (std::size_t k = 0; k < belt.size(); ++k) {
             const double angle = get_dihedral_angle(belt[k], zero_direction, model_axis_);
             angles[offsets[b] + k] = angle;
-            if (has_radius(b)) candidate_turns.push_back(angle);
+            if (has_radius) candidate_turns.push_back(angle);
             weights[b] += get_squared_distance(belt[k], centroid);
         }
     }
@@ -121,19 +136,15 @@ void ModelFit::match_real_vecs_to_model() {
     // its order by angle turned round to start at t, so each belt is sorted once and every
     // turn only mends the few places where rounding reorders neighbours (insertion sort on
     // (effective angle, position), which is what a stable sort by effective angle gives).
-    struct Entry {
-        double angle;
-        int index;
-    };
-    std::vector<int> by_angle(real_.size());
+    by_angle.resize(real_.size());
     for (std::size_t b = 0; b < n_belts; ++b) {
         const auto begin = by_angle.begin() + offsets[b];
         const auto end = begin + static_cast<std::ptrdiff_t>(belt_size(b));
         std::iota(begin, end, offsets[b]);
         std::stable_sort(begin, end, [&](int i, int j) { return angles[i] < angles[j]; });
     }
-    std::vector<Entry> sorted(real_.size());
-    std::vector<int> best_order(real_.size());
+    sorted.resize(real_.size());
+    best_order.resize(real_.size());
     for (std::size_t i = 0; i < real_.size(); ++i) best_order[i] = static_cast<int>(i);
     double best_cost = std::numeric_limits<double>::infinity();
     const auto sort_for_turn = [&](double turn) {
@@ -180,8 +191,8 @@ void ModelFit::match_real_vecs_to_model() {
             for (std::size_t i = 0; i < sorted.size(); ++i) best_order[i] = sorted[i].index;
         }
     }
-    const std::vector<Vec3> real = real_;
-    const std::vector<int> map = map_;
+    real.assign(real_.begin(), real_.end());
+    map.assign(map_.begin(), map_.end());
     for (std::size_t i = 0; i < real_.size(); ++i) {
         real_[i] = real[best_order[i]];
         map_[i] = map[best_order[i]];
