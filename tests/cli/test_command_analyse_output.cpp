@@ -10,6 +10,7 @@
 
 #include "../core/output/output_test_folder.hpp"
 #include "cli/cli_app.hpp"
+#include "cli_run.hpp"
 
 namespace {
 
@@ -21,17 +22,11 @@ using morphalyst::testing::write_file;
 
 const std::string NACL = "NaCl_rocksalt.cif";
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using morphalyst::testing::CliRun;
 
 CliRun analyse(std::vector<std::string> args) {
     args.insert(args.begin(), {"analyse", "--connectivity", "distance", "--d-max", "3.0"});
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
+    return morphalyst::testing::run_cli_captured(args);
 }
 
 // Every path below the folder, relative to it.

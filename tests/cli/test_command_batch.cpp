@@ -20,6 +20,7 @@
 #include "../core/output/output_test_folder.hpp"
 #include "cli/cli_app.hpp"
 #include "cli/json_reader.hpp"
+#include "cli_run.hpp"
 
 namespace morphalyst::cli {
 namespace {
@@ -29,17 +30,9 @@ using morphalyst::testing::read_file;
 using morphalyst::testing::TemporaryFolder;
 using morphalyst::testing::write_file;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using morphalyst::testing::CliRun;
 
-CliRun run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+CliRun run(const std::vector<std::string>& args) { return morphalyst::testing::run_cli_captured(args); }
 
 // The bundled structure files (not the reader fixtures below them), sorted.
 std::vector<fs::path> bundled_files() {

@@ -6,17 +6,14 @@
 #include "cli/cli_app.hpp"
 #include "cli/command_models.hpp"
 #include "cli/json_writer.hpp"
+#include "cli_run.hpp"
 
 namespace morphalyst::cli {
 namespace {
 
-struct CliRun { int status; std::string out; std::string err; };
+using morphalyst::testing::CliRun;
 
-CliRun run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+CliRun run(const std::vector<std::string>& args) { return morphalyst::testing::run_cli_captured(args); }
 
 TEST(JsonWriter, ScalarsEscapesAndLayout) {
     Json document = Json::object();

@@ -14,6 +14,7 @@
 
 #include "../core/output/output_test_folder.hpp"
 #include "cli/cli_app.hpp"
+#include "cli_run.hpp"
 
 namespace {
 
@@ -24,17 +25,9 @@ using morphalyst::testing::write_file;
 
 const std::string DATA = std::string(MORPHALYST_TEST_DATA) + "/";
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using morphalyst::testing::CliRun;
 
-CliRun cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+CliRun cli(const std::vector<std::string>& args) { return morphalyst::testing::run_cli_captured(args); }
 
 // A CIF of one sodium atom in a cubic P1 cell of edge a.
 std::string one_atom_cif(const std::string& a) {
