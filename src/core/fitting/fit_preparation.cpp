@@ -156,7 +156,9 @@ void ModelFit::match_real_vecs_to_model() {
             for (int pass = 0; pass < 2; ++pass) {
                 for (std::size_t j = first; j < first + n; ++j) {
                     const int i = by_angle[j];
-                    double effective = std::fmod(angles[i] - turn, TWO_PI);
+                    const double difference = angles[i] - turn;
+                    // Angle differences lie within (-2 pi, 2 pi), where fmod returns its argument.
+                    double effective = std::abs(difference) < TWO_PI ? difference : std::fmod(difference, TWO_PI);
                     if ((effective < 0) != (pass == 1)) continue;
                     if (effective < 0) effective += TWO_PI;
                     sorted[k++] = {effective, i};
