@@ -141,7 +141,8 @@ void ModelFit::match_real_vecs_to_model() {
         const auto begin = by_angle.begin() + offsets[b];
         const auto end = begin + static_cast<std::ptrdiff_t>(belt_size(b));
         std::iota(begin, end, offsets[b]);
-        std::stable_sort(begin, end, [&](int i, int j) { return angles[i] < angles[j]; });
+        // Ties in index order (a stable sort's order), without a stable sort's heap buffer.
+        std::sort(begin, end, [&](int i, int j) { return angles[i] < angles[j] || (angles[i] == angles[j] && i < j); });
     }
     sorted.resize(real_.size());
     best_order.resize(real_.size());
