@@ -329,7 +329,11 @@ void AssignmentRefinement::search_from_shape(std::span<const Vec3> shape, bool i
     shape_squares_ = sum_of_squares(shape_);
     if (!(shape_squares_ > 0.0)) return;
     // Pairings that differ by a symmetry of the shape are one pairing to the search.
-    symmetries_ = find_rotational_symmetries(shape_, symmetry_rotations_);
+    if (is_prototype) {
+        symmetries_ = find_rotational_symmetries_remembered(shape_);
+    } else {
+        symmetries_ = find_rotational_symmetries(shape_, symmetry_rotations_);
+    }
     reset_seen(*best);
     settled_.clear();
     if (shape_.size() <= limits_.max_exhaustive_vertices) {

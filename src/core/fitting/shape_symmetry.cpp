@@ -1,6 +1,9 @@
 #include "core/fitting/shape_symmetry.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -102,6 +105,35 @@ std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> p
         }
     }
     return symmetries;
+}
+
+const std::vector<std::vector<int>>& find_rotational_symmetries_remembered(std::span<const Vec3> points) {
+    struct Shape {
+        std::vector<Vec3> points;
+        std::vector<std::vector<int>> symmetries;
+    };
+    // Far more entries than there are models: a bound only against unlimited custom shapes.
+    constexpr std::size_t MAX_SHAPES = 4096;
+    thread_local std::unordered_map<std::uint64_t, std::vector<Shape>> shapes_by_hash;
+    thread_local std::size_t n_shapes = 0;
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const Vec3& p : points) {
+        for (const double x : p) hash = (hash ^ std::bit_cast<std::uint64_t>(x)) * 1099511628211ull;
+    }
+    std::vector<Shape>& bucket = shapes_by_hash[hash];
+    for (const Shape& shape : bucket) {
+        if (std::ranges::equal(shape.points, points)) return shape.symmetries;
+    }
+    if (n_shapes >= MAX_SHAPES) {
+        shapes_by_hash.clear();
+        n_shapes = 0;
+        return find_rotational_symmetries_remembered(points);
+    }
+    ++n_shapes;
+    Shape& shape = bucket.emplace_back();
+    shape.points.assign(points.begin(), points.end());
+    shape.symmetries = find_rotational_symmetries(points);
+    return shape.symmetries;
 }
 
 }  // namespace morphalyst

@@ -17,5 +17,9 @@ namespace morphalyst {
 std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> points);
 // The same, with the rotation (rows) of each permutation in `rotations` (identity first).
 std::vector<std::vector<int>> find_rotational_symmetries(std::span<const Vec3> points, std::vector<Mat3>& rotations);
+// The permutations as above, remembered by the points' exact coordinates: a model's
+// prototype is laid onto every arrangement the model is fitted to. One memory per thread,
+// valid until the next call on the same thread.
+const std::vector<std::vector<int>>& find_rotational_symmetries_remembered(std::span<const Vec3> points);
 
 }  // namespace morphalyst

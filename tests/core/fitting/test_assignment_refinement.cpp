@@ -364,5 +364,15 @@ TEST(ShapeSymmetry, CountsTheProperRotationsOfAShape) {
     EXPECT_EQ(find_rotational_symmetries(std::vector<Vec3>{}).size(), 1u);
 }
 
+TEST(ShapeSymmetry, RemembersShapesByTheirExactCoordinates) {
+    std::vector<Vec3> octahedron = prototype_of("octahedron[platonic]");
+    const std::vector<std::vector<int>> direct = find_rotational_symmetries(octahedron);
+    for (int repeat = 0; repeat < 2; ++repeat) EXPECT_EQ(find_rotational_symmetries_remembered(octahedron), direct);
+    // A shape that differs in one coordinate is another shape, not the one remembered.
+    octahedron[0] = scale(octahedron[0], 1.1);
+    EXPECT_EQ(find_rotational_symmetries_remembered(octahedron), find_rotational_symmetries(octahedron));
+    EXPECT_LT(find_rotational_symmetries_remembered(octahedron).size(), direct.size());
+}
+
 }  // namespace
 }  // namespace morphalyst
