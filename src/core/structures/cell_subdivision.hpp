@@ -13,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -48,20 +47,11 @@ public:
     // Appends items to their subcells in the given order (after the items filed before).
     void fill_subcells(std::span<Item* const> items) {
         if (items.empty()) return;
-        std::vector<Entry> added;
-        added.reserve(items.size());
-        for (Item* item : items) added.push_back({get_subcell_key(item->vec_cart), item});
-        std::stable_sort(added.begin(), added.end(), key_less);
-        if (entries_.empty()) {
-            entries_ = std::move(added);
-        } else {
-            // std::merge takes the earlier filed entry first among equal keys.
-            std::vector<Entry> merged;
-            merged.reserve(entries_.size() + added.size());
-            std::merge(entries_.begin(), entries_.end(), added.begin(), added.end(), std::back_inserter(merged),
-                       key_less);
-            entries_ = std::move(merged);
-        }
+        entries_.reserve(entries_.size() + items.size());
+        for (Item* item : items) entries_.push_back({get_subcell_key(item->vec_cart), item});
+        find_box();
+        // Both sorts are stable: the earlier filed item stays first within its subcell.
+        if (!sort_by_counting()) std::stable_sort(entries_.begin(), entries_.end(), key_less);
         index_rows();
     }
     void clear() {
@@ -127,9 +117,10 @@ public:
 
 private:
     static constexpr double LIMIT = 1e15;
-    // A row table larger than this many entries per item (plus a fixed allowance) is not built.
-    static constexpr double ROWS_PER_ITEM = 4.0;
-    static constexpr double ROW_ALLOWANCE = 4096.0;
+    // Tables (of rows, or of cells for sorting) larger than this many entries per item, plus a
+    // fixed allowance, are not built.
+    static constexpr double TABLE_ENTRIES_PER_ITEM = 4.0;
+    static constexpr double TABLE_ALLOWANCE = 4096.0;
 
     struct Entry {
         SubcellKey key;
@@ -148,7 +139,18 @@ private:
                static_cast<std::size_t>(y - low_[1]);
     }
 
-    void index_rows() {
+    // The number of cells of the box as a double (it may exceed every integer type).
+    double count_box_cells(std::size_t n_axes) const {
+        double cells = 1.0;
+        for (std::size_t k = 0; k < n_axes; ++k) cells *= static_cast<double>(high_[k]) - static_cast<double>(low_[k]) + 1.0;
+        return cells;
+    }
+    // Whether a table of that many cells or rows is small next to the items.
+    bool is_small_table(double n_cells) const {
+        return n_cells <= TABLE_ENTRIES_PER_ITEM * static_cast<double>(entries_.size()) + TABLE_ALLOWANCE;
+    }
+
+    void find_box() {
         low_ = high_ = entries_.front().key;
         for (const Entry& entry : entries_) {
             for (std::size_t k = 0; k < 3; ++k) {
@@ -156,10 +158,30 @@ private:
                 high_[k] = std::max(high_[k], entry.key[k]);
             }
         }
+    }
+
+    // A counting sort over the cells of a compact box; false when the box is too sparse for it.
+    bool sort_by_counting() {
+        if (!is_small_table(count_box_cells(3))) return false;
+        const auto ny = static_cast<std::size_t>(high_[1] - low_[1] + 1);
+        const auto nz = static_cast<std::size_t>(high_[2] - low_[2] + 1);
+        const auto cell_of = [&](const SubcellKey& key) {
+            return (static_cast<std::size_t>(key[0] - low_[0]) * ny + static_cast<std::size_t>(key[1] - low_[1])) * nz +
+                   static_cast<std::size_t>(key[2] - low_[2]);
+        };
+        std::vector<std::size_t> starts(static_cast<std::size_t>(count_box_cells(3)) + 1, 0);
+        for (const Entry& entry : entries_) ++starts[cell_of(entry.key) + 1];
+        for (std::size_t c = 1; c < starts.size(); ++c) starts[c] += starts[c - 1];
+        std::vector<Entry> sorted(entries_.size());
+        for (const Entry& entry : entries_) sorted[starts[cell_of(entry.key)]++] = entry;
+        entries_ = std::move(sorted);
+        return true;
+    }
+
+    void index_rows() {
         row_starts_.clear();
-        const double n_rows = (static_cast<double>(high_[0]) - static_cast<double>(low_[0]) + 1.0) *
-                              (static_cast<double>(high_[1]) - static_cast<double>(low_[1]) + 1.0);
-        if (n_rows > ROWS_PER_ITEM * static_cast<double>(entries_.size()) + ROW_ALLOWANCE) return;
+        const double n_rows = count_box_cells(2);
+        if (!is_small_table(n_rows)) return;
         row_starts_.assign(static_cast<std::size_t>(n_rows) + 1, entries_.size());
         // Filled from the back, so that an empty row starts where the next filled one does.
         for (std::size_t i = entries_.size(); i-- > 0;) row_starts_[row_index(entries_[i].key[0], entries_[i].key[1])] = i;
