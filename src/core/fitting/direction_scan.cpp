@@ -59,8 +59,9 @@ void append_orders(std::span<const Vec3> units, std::span<const Vec3> directions
     std::vector<std::pair<double, int>> projections(n);
     for (const Vec3& direction : directions) {
         for (std::size_t i = 0; i < n; ++i) projections[i] = {dot(units[i], direction), static_cast<int>(i)};
-        std::stable_sort(projections.begin(), projections.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        // Ties in index order, as a stable sort would leave them, without its heap buffer.
+        std::sort(projections.begin(), projections.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
         for (std::size_t i = 0; i < n; ++i) orders.push_back(projections[i].second);
     }
 }

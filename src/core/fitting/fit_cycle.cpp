@@ -9,6 +9,7 @@
 #include "core/models/math_errors.hpp"
 #include "core/run/text_forms.hpp"
 #include "core/structures/rotation.hpp"
+#include "core/structures/vector_ops.hpp"
 
 namespace morphalyst {
 
@@ -43,9 +44,10 @@ void ModelFit::kabsch_rotation() {
 }
 
 void ModelFit::fixed_axis_rotation() {
-    scratch_factors_.assign(model_.size(), 1.0);
-    const double angle = iterative_rotational_optimization(real_, model_, scratch_factors_, model_axis_, loop_count_,
-                                                           scratch_samples_);
+    Scratch& scratch = ModelFit::scratch();
+    scratch.factors.assign(model_.size(), 1.0);
+    const double angle = iterative_rotational_optimization(real_, model_, scratch.factors, model_axis_, loop_count_,
+                                                           scratch.samples);
     for (Vec3& m : model_) m = rotate(m, model_axis_, angle);
 }
 

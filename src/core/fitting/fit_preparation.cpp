@@ -141,7 +141,8 @@ void ModelFit::match_real_vecs_to_model() {
         const auto begin = by_angle.begin() + offsets[b];
         const auto end = begin + static_cast<std::ptrdiff_t>(belt_size(b));
         std::iota(begin, end, offsets[b]);
-        std::stable_sort(begin, end, [&](int i, int j) { return angles[i] < angles[j]; });
+        // Ties in index order (a stable sort's order), without a stable sort's heap buffer.
+        std::sort(begin, end, [&](int i, int j) { return angles[i] < angles[j] || (angles[i] == angles[j] && i < j); });
     }
     sorted.resize(real_.size());
     best_order.resize(real_.size());
@@ -156,7 +157,9 @@ void ModelFit::match_real_vecs_to_model() {
             for (int pass = 0; pass < 2; ++pass) {
                 for (std::size_t j = first; j < first + n; ++j) {
                     const int i = by_angle[j];
-                    double effective = std::fmod(angles[i] - turn, TWO_PI);
+                    const double difference = angles[i] - turn;
+                    // Angle differences lie within (-2 pi, 2 pi), where fmod returns its argument.
+                    double effective = std::abs(difference) < TWO_PI ? difference : std::fmod(difference, TWO_PI);
                     if ((effective < 0) != (pass == 1)) continue;
                     if (effective < 0) effective += TWO_PI;
                     sorted[k++] = {effective, i};

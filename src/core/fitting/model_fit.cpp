@@ -44,16 +44,11 @@ ModelFit::ModelFit(const FitEnvironment& environment, const ModelPrecursor& prec
                                     "\" do not match the model");
     }
     central_atom_is_retrofitted_ = environment.fits_single_central_atom && !precursor.dict_info.central_atom_is_assigned;
+}
 
-    const std::size_t n = model_.size();
-    for (auto* buffer : {&scratch_real_, &scratch_model_, &scratch_directions_, &scratch_cylindrical_, &scratch_shifts_,
-                         &scratch_frame_real_}) {
-        buffer->reserve(n);
-    }
-    scratch_values_.reserve(n);
-    scratch_factors_.reserve(n);
-    scratch_samples_.reserve(n);
-    scratch_working_.reserve(values_.size());
+ModelFit::Scratch& ModelFit::scratch() {
+    thread_local Scratch buffers;
+    return buffers;
 }
 
 void ModelFit::end_as_degenerate() {

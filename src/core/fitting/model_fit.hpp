@@ -157,17 +157,21 @@ private:
     bool central_atom_is_retrofitted_ = false;
     bool is_degenerate_ = false;
 
-    // Working storage of the steps, sized once so that cycles do not allocate.
-    std::vector<Vec3> scratch_real_;
-    std::vector<Vec3> scratch_model_;
-    std::vector<double> scratch_values_;
-    std::vector<double> scratch_factors_;
-    std::vector<Vec3> scratch_directions_;
-    std::vector<RotationSample> scratch_samples_;
-    std::vector<double> scratch_working_;
-    std::vector<Vec3> scratch_cylindrical_;
-    std::vector<Vec3> scratch_shifts_;
-    std::vector<Vec3> scratch_frame_real_;
+    // Working storage of the steps, one set per thread: neither a fit nor its copies carry
+    // buffers of their own, so fits cost no allocation for it.
+    struct Scratch {
+        std::vector<Vec3> real;
+        std::vector<Vec3> model;
+        std::vector<double> values;
+        std::vector<double> factors;
+        std::vector<Vec3> directions;
+        std::vector<RotationSample> samples;
+        std::vector<double> working;
+        std::vector<Vec3> cylindrical;
+        std::vector<Vec3> shifts;
+        std::vector<Vec3> frame_real;
+    };
+    static Scratch& scratch();
 };
 
 // The attribute by which an arrangement's tree of fits is sorted: a node's fit's delta, +inf

@@ -43,16 +43,17 @@ int cylindrical_index(ParameterClass type) {
 }  // namespace
 
 void ModelFit::adjust_phi() {
+    Scratch& scratch = ModelFit::scratch();
     for (const ParameterLayout& p : precursor_->parameter_layouts) {
         if (p.type != ParameterClass::phi) continue;
-        scratch_real_.clear();
-        scratch_model_.clear();
+        scratch.real.clear();
+        scratch.model.clear();
         for (const int v : p.vertices) {
-            scratch_real_.push_back(real_[v]);
-            scratch_model_.push_back(model_[v]);
+            scratch.real.push_back(real_[v]);
+            scratch.model.push_back(model_[v]);
         }
-        const double turn = iterative_rotational_optimization(scratch_real_, scratch_model_, p.factors, model_axis_,
-                                                              loop_count_, scratch_samples_);
+        const double turn = iterative_rotational_optimization(scratch.real, scratch.model, p.factors, model_axis_,
+                                                              loop_count_, scratch.samples);
         values_[p.value_index] += turn;
         for (std::size_t j = 0; j < p.vertices.size(); ++j) {
             Vec3& m = model_[p.vertices[j]];
@@ -62,23 +63,24 @@ void ModelFit::adjust_phi() {
 }
 
 void ModelFit::adjust_sc() {
+    Scratch& scratch = ModelFit::scratch();
     for (const ParameterLayout& p : precursor_->parameter_layouts) {
         if (p.type != ParameterClass::sc) continue;
-        scratch_values_.clear();
-        scratch_factors_.clear();
+        scratch.values.clear();
+        scratch.factors.clear();
         for (const int v : p.vertices) {
-            scratch_values_.push_back(dot(real_[v], unit(model_[v])));
-            scratch_factors_.push_back(get_length(model_[v]));
+            scratch.values.push_back(dot(real_[v], unit(model_[v])));
+            scratch.factors.push_back(get_length(model_[v]));
         }
         double factor;
         if (p.is_iterative) {
-            factor = iterative_optimization(scratch_values_, scratch_factors_, 1.0, loop_count_);
+            factor = iterative_optimization(scratch.values, scratch.factors, 1.0, loop_count_);
         } else {
             double real_sum = 0.0;
             double model_sum = 0.0;
-            for (std::size_t j = 0; j < scratch_values_.size(); ++j) {
-                real_sum += scratch_values_[j];
-                model_sum += scratch_factors_[j];
+            for (std::size_t j = 0; j < scratch.values.size(); ++j) {
+                real_sum += scratch.values[j];
+                model_sum += scratch.factors[j];
             }
             factor = real_sum / model_sum;
         }
@@ -88,47 +90,49 @@ void ModelFit::adjust_sc() {
 }
 
 void ModelFit::adjust_w() {
+    Scratch& scratch = ModelFit::scratch();
     for (const ParameterLayout& p : precursor_->parameter_layouts) {
         if (p.type != ParameterClass::w) continue;
         const double old_value = values_[p.value_index];
-        scratch_values_.clear();
-        scratch_directions_.clear();
+        scratch.values.clear();
+        scratch.directions.clear();
         for (const int v : p.vertices) {
             const Vec3 direction = unit(remove_vec_component(model_[v], model_axis_));
-            scratch_directions_.push_back(direction);
-            scratch_values_.push_back(dot(real_[v], direction));
+            scratch.directions.push_back(direction);
+            scratch.values.push_back(dot(real_[v], direction));
         }
         // A width wave moves vertices about the belt's mean radius, which it leaves alone.
         if (p.key.starts_with('~')) {
-            const double average = mean(scratch_values_);
-            for (double& x : scratch_values_) x -= average;
+            const double average = mean(scratch.values);
+            for (double& x : scratch.values) x -= average;
         }
         const double new_value = p.is_iterative
-                                     ? iterative_optimization(scratch_values_, p.factors, old_value, loop_count_)
-                                     : weighted_mean(scratch_values_, p.factors);
+                                     ? iterative_optimization(scratch.values, p.factors, old_value, loop_count_)
+                                     : weighted_mean(scratch.values, p.factors);
         values_[p.value_index] = new_value;
         for (std::size_t j = 0; j < p.vertices.size(); ++j) {
             Vec3& m = model_[p.vertices[j]];
-            m = add_vec(m, scale(scratch_directions_[j], (new_value - old_value) * p.factors[j]));
+            m = add_vec(m, scale(scratch.directions[j], (new_value - old_value) * p.factors[j]));
         }
     }
 }
 
 void ModelFit::adjust_h() {
+    Scratch& scratch = ModelFit::scratch();
     for (const ParameterLayout& p : precursor_->parameter_layouts) {
         if (p.type != ParameterClass::h) continue;
         const double old_value = values_[p.value_index];
-        scratch_values_.clear();
-        for (const int v : p.vertices) scratch_values_.push_back(dot(real_[v], model_axis_));
+        scratch.values.clear();
+        for (const int v : p.vertices) scratch.values.push_back(dot(real_[v], model_axis_));
         // Waves and second-order heights are measured from their belt's own height.
         if (!p.base_slots.empty()) {
-            for (std::size_t j = 0; j < scratch_values_.size(); ++j) {
-                if (p.base_slots[j] >= 0) scratch_values_[j] -= p.base_signs[j] * values_[p.base_slots[j]];
+            for (std::size_t j = 0; j < scratch.values.size(); ++j) {
+                if (p.base_slots[j] >= 0) scratch.values[j] -= p.base_signs[j] * values_[p.base_slots[j]];
             }
         }
         const double new_value = p.is_iterative
-                                     ? iterative_optimization(scratch_values_, p.factors, old_value, loop_count_)
-                                     : weighted_mean(scratch_values_, p.factors);
+                                     ? iterative_optimization(scratch.values, p.factors, old_value, loop_count_)
+                                     : weighted_mean(scratch.values, p.factors);
         values_[p.value_index] = new_value;
         for (std::size_t j = 0; j < p.vertices.size(); ++j) {
             Vec3& m = model_[p.vertices[j]];
@@ -138,28 +142,29 @@ void ModelFit::adjust_h() {
 }
 
 void ModelFit::adjust_bundles() {
-    std::vector<double>& working = scratch_working_;
+    Scratch& scratch = ModelFit::scratch();
+    std::vector<double>& working = scratch.working;
     working.assign(values_.begin(), values_.end());
     evaluate_aux_formulas(working);
     const PseudoFrame frame = get_pseudo_frame(model_axis_);
     const std::size_t n = model_.size();
-    scratch_frame_real_.clear();
-    for (const Vec3& r : real_) scratch_frame_real_.push_back({dot(r, frame.x), dot(r, frame.y), dot(r, model_axis_)});
+    scratch.frame_real.clear();
+    for (const Vec3& r : real_) scratch.frame_real.push_back({dot(r, frame.x), dot(r, frame.y), dot(r, model_axis_)});
     const std::vector<int>& vertex_belts = precursor_->vertex_belts;
     const std::vector<int>& scale_slots = precursor_->belt_scale_slots;
 
     for (const BundleLayout& bundle : precursor_->bundle_layouts) {
         const std::size_t n_constrained = bundle.constrained.size();
-        scratch_values_.clear();
-        for (std::size_t c = 0; c < n_constrained; ++c) scratch_values_.push_back(bundle.formulas[c].evaluate(working));
+        scratch.values.clear();
+        for (std::size_t c = 0; c < n_constrained; ++c) scratch.values.push_back(bundle.formulas[c].evaluate(working));
         const double lower = bundle.lower;
         const double upper = bundle.upper;
         const double first_increment = (upper - lower) / 3.0;
         double increment = first_increment;
 
-        scratch_cylindrical_.clear();
+        scratch.cylindrical.clear();
         for (const Vec3& m : model_) {
-            scratch_cylindrical_.push_back(
+            scratch.cylindrical.push_back(
                 {dot(m, model_axis_), get_length(cross(m, model_axis_)), get_dihedral_angle(m, frame.x, model_axis_)});
         }
         const double d_init = get_squared_belt_deviations();
@@ -169,29 +174,29 @@ void ModelFit::adjust_bundles() {
         const double x_init = working[slot];
         double x = x_init;
         double best = x_init;
-        scratch_shifts_.assign(n, ZERO_VEC);
+        scratch.shifts.assign(n, ZERO_VEC);
         const double target = first_increment * get_search_precision(loop_count_);
         for (int steps = 0; std::abs(increment) > target && steps < 80; ++steps) {
             working[slot] = x;
             evaluate_aux_formulas(working);
-            scratch_shifts_.assign(n, ZERO_VEC);
+            scratch.shifts.assign(n, ZERO_VEC);
             for (std::size_t c = 0; c < n_constrained; ++c) {
                 const ParameterLayout& p = bundle.constrained[c];
                 const int index = cylindrical_index(p.type);
                 if (index < 0 || p.factors.empty()) continue;
-                const double change = bundle.formulas[c].evaluate(working) - scratch_values_[c];
-                for (std::size_t j = 0; j < p.vertices.size(); ++j) scratch_shifts_[p.vertices[j]][index] += p.factors[j] * change;
+                const double change = bundle.formulas[c].evaluate(working) - scratch.values[c];
+                for (std::size_t j = 0; j < p.vertices.size(); ++j) scratch.shifts[p.vertices[j]][index] += p.factors[j] * change;
             }
             double d = 0.0;
             for (std::size_t i = 0; i < n; ++i) {
                 const int scale_slot = scale_slots[vertex_belts[i]];
                 const double sigma = scale_slot >= 0 ? working[scale_slot] : 1.0;
-                const Vec3& cylindrical = scratch_cylindrical_[i];
-                const Vec3& shift = scratch_shifts_[i];
+                const Vec3& cylindrical = scratch.cylindrical[i];
+                const Vec3& shift = scratch.shifts[i];
                 const double h = cylindrical[0] + sigma * shift[0];
                 const double w = cylindrical[1] + sigma * shift[1];
                 const double phi = cylindrical[2] + shift[2];
-                const Vec3& r = scratch_frame_real_[i];
+                const Vec3& r = scratch.frame_real[i];
                 const double dx = w * std::cos(phi) - r[0];
                 const double dy = w * std::sin(phi) - r[1];
                 const double dz = h - r[2];
@@ -220,8 +225,8 @@ void ModelFit::adjust_bundles() {
         for (std::size_t i = 0; i < n; ++i) {
             const int scale_slot = scale_slots[vertex_belts[i]];
             const double sigma = scale_slot >= 0 ? working[scale_slot] : 1.0;
-            const Vec3& cylindrical = scratch_cylindrical_[i];
-            const Vec3& shift = scratch_shifts_[i];
+            const Vec3& cylindrical = scratch.cylindrical[i];
+            const Vec3& shift = scratch.shifts[i];
             const double h = cylindrical[0] + sigma * shift[0];
             const double w = cylindrical[1] + sigma * shift[1];
             const double phi = cylindrical[2] + shift[2];

@@ -3,27 +3,46 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "core/fitting/polar_rotation.hpp"
+#include "core/structures/vector_ops.hpp"
 
 namespace morphalyst {
 
 RigidAlignment align_rigidly(std::span<const Vec3> model, std::span<const Vec3> real, std::span<const int> pairing) {
     // H = sum m r^T = U S V^T; R = V diag(1, 1, d) U^T with d = sign det(V U^T) keeps R proper.
-    Eigen::Matrix3d h = Eigen::Matrix3d::Zero();
+    Mat3 h{};
     for (std::size_t i = 0; i < model.size(); ++i) {
         const Vec3& m = model[i];
         const Vec3& r = real[static_cast<std::size_t>(pairing[i])];
         for (int a = 0; a < 3; ++a) {
-            for (int b = 0; b < 3; ++b) h(a, b) += m[a] * r[b];
+            for (int b = 0; b < 3; ++b) h[a][b] += m[a] * r[b];
         }
     }
+    RigidAlignment alignment;
+    // While det H > 0, R is the polar factor of H^T and the overlap trace(R H).
+    Mat3 h_transposed{};
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) h_transposed[a][b] = h[b][a];
+    }
+    if (const std::optional<Mat3> polar = get_polar_rotation(h_transposed)) {
+        alignment.rotation = *polar;
+        alignment.overlap = 0.0;
+        for (int a = 0; a < 3; ++a) alignment.overlap += dot(alignment.rotation[a], h_transposed[a]);
+        return alignment;
+    }
+    Eigen::Matrix3d matrix;
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) matrix(a, b) = h[a][b];
+    }
     // A square matrix needs no QR preconditioning.
-    const Eigen::JacobiSVD<Eigen::Matrix3d, Eigen::NoQRPreconditioner> svd(h, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    const Eigen::JacobiSVD<Eigen::Matrix3d, Eigen::NoQRPreconditioner> svd(matrix, Eigen::ComputeFullU | Eigen::ComputeFullV);
     const Eigen::Matrix3d& u = svd.matrixU();
     const Eigen::Matrix3d& v = svd.matrixV();
     const double d = (v * u.transpose()).determinant() < 0.0 ? -1.0 : 1.0;
     const Eigen::Matrix3d rotation = v * Eigen::Vector3d(1.0, 1.0, d).asDiagonal() * u.transpose();
     const Eigen::Vector3d& s = svd.singularValues();
-    RigidAlignment alignment;
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 3; ++b) alignment.rotation[a][b] = rotation(a, b);
     }
