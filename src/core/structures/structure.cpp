@@ -164,12 +164,12 @@ void Structure::build() {
     fill_structure_record();
 }
 
-Atom& Structure::create_atom(std::string name, std::string element, const Vec3& vec_fract, const Vec3& vec_cart,
-                             double radius) {
+Atom& Structure::create_atom(const std::string& name, const std::string& element, const Vec3& vec_fract,
+                             const Vec3& vec_cart, double radius) {
     Atom& atom = atom_storage_.emplace_back();
     atom.index = atom_count++;
-    atom.name = std::move(name);
-    atom.element = std::move(element);
+    atom.name = name;
+    atom.element = element;
     atom.vec_fract = vec_fract;
     atom.vec_cart = vec_cart;
     atom.radius = radius;
@@ -240,6 +240,9 @@ std::vector<Structure::UnitCellSite> Structure::collect_unit_cell_sites() {
 }
 
 void Structure::generate_supercell(const std::vector<UnitCellSite>& sites) {
+    std::size_t n_cells = 1;
+    for (const TranslationTuple& tuple : translation_tuples) n_cells *= tuple.size();
+    atoms.reserve(sites.size() * n_cells + n_dummy_records_);
     auto site = sites.begin();
     for (std::size_t r = 0; r < atom_data.size(); ++r) {
         const RawAtomRecord& record = atom_data[r];
@@ -312,13 +315,13 @@ void Structure::merge_split_positions() {
         combination_of_first_name.emplace(atom_data[split.first_record].name, std::move(combination));
     }
     if (combination_of_first_name.empty()) return;
-    for (Atom& atom : atom_storage_) {
+    atom_storage_.for_each([&](Atom& atom) {
         const auto found = combination_of_first_name.find(atom.name);
-        if (found == combination_of_first_name.end()) continue;
+        if (found == combination_of_first_name.end()) return;
         atom.name = found->second.name;
         atom.element = found->second.element;
         atom.radius = found->second.radius;
-    }
+    });
 }
 
 void Structure::trim_atoms() {

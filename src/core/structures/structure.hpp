@@ -4,7 +4,6 @@
 // the central-atom and ligand names, and the neighbour grid.
 
 #include <cstddef>
-#include <deque>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -18,6 +17,7 @@
 #include "core/structures/cell_subdivision.hpp"
 #include "core/structures/crystal_placement.hpp"
 #include "core/structures/raw_atom_record.hpp"
+#include "core/structures/stable_storage.hpp"
 #include "core/run/structure_record.hpp"
 #include "core/structures/vector_types.hpp"
 #include "core/tracing/graph_instruction_getter.hpp"
@@ -127,11 +127,11 @@ public:
     std::string describe_cell() const;
 
     // Creates an atom owned by this structure with the next index.
-    Atom& create_atom(std::string name, std::string element, const Vec3& vec_fract, const Vec3& vec_cart,
-                      double radius);
+    Atom& create_atom(const std::string& name, const std::string& element, const Vec3& vec_fract,
+                      const Vec3& vec_cart, double radius);
 
 private:
-    std::deque<Atom> atom_storage_;  // stable addresses for every atom ever created here
+    StableStorage<Atom> atom_storage_;  // stable addresses for every atom ever created here
     std::size_t n_dummy_records_ = 0;
 
     // A site of the unit cell: the raw record and its symmetry image (reduced modulo 1).

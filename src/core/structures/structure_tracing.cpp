@@ -211,15 +211,17 @@ void prepare_blocking(Structure& structure, StructureTracingState& state, const 
                       const std::vector<Atom*>& unique_atoms, const CellPlacement& placement,
                       const std::string& instruction_name, const BoolTriplet& infinite_directions) {
     const auto graph = get_graph(structure, atoms, unique_atoms, instruction_name, placement, infinite_directions);
+    std::vector<Cluster*> filed;
     for (Cluster* seed : graph->get_seed_clusters(instruction_name)) {
         for (const Cluster* copy : graph->generate_equivalent_clusters(*seed)) {
-            Cluster& filed = state.blocked_clusters.emplace_back(*copy);
-            filed.neighbors.clear();
-            Cluster* item = &filed;
-            state.subdivision_blocked_clusters.fill_subcells(std::span<Cluster* const>(&item, 1));
+            Cluster& kept = state.blocked_clusters.emplace_back(*copy);
+            kept.neighbors.clear();
+            filed.push_back(&kept);
         }
         structure.search_radius_blocks = std::max(structure.search_radius_blocks, seed->get_radius());
     }
+    // Filed at once: the grid re-sorts on every filing.
+    state.subdivision_blocked_clusters.fill_subcells(filed);
 }
 
 bool check_if_blocked(const Structure& structure, const StructureTracingState& state, const Cluster& cluster) {

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,32 @@ TEST(CellSubdivision, VisitingOrderAndInclusiveRadius) {
     EXPECT_TRUE(grid.generate_neighborhood({0.0, 0.0, 0.0}, std::numeric_limits<double>::quiet_NaN()).empty());
     grid.clear();
     EXPECT_TRUE(grid.generate_neighborhood({0.0, 0.0, 0.0}, 2.0).empty());
+}
+
+TEST(CellSubdivision, LaterFilingsAndScatteredItemsKeepTheVisitingOrder) {
+    // "lone" lies so far out that the grid's box is far too sparse for its tables: queries
+    // take the searching path and must give the same order as in a compact grid.
+    for (const double far_out : {9.0, 1e9}) {
+        std::deque<Item> storage = {
+            {"b_second", {0.5, 0.5, 0.5}}, {"a_low_y", {0.5, -0.5, 0.5}}, {"lone", {far_out, far_out, far_out}},
+            {"b_third", {0.6, 0.6, 0.6}},  {"b_first", {0.4, 0.4, 0.4}},  {"c_high_z", {0.5, 0.5, 1.5}},
+        };
+        std::vector<Item*> items;
+        for (Item& item : storage) items.push_back(&item);
+        CellSubdivision<Item> grid(1.0);
+        // Two filings: the second batch goes after the first within a shared subcell.
+        grid.fill_subcells(std::span<Item* const>(items).first(3));
+        grid.fill_subcells(std::span<Item* const>(items).subspan(3));
+        EXPECT_EQ(grid.size(), items.size());
+        EXPECT_EQ(labels_of(grid.generate_neighborhood({0.5, 0.5, 0.5}, 1.5)),
+                  (std::vector<std::string>{"a_low_y", "b_second", "b_third", "b_first", "c_high_z"}))
+            << far_out;
+        EXPECT_EQ(labels_of(grid.generate_neighborhood({0.5, 0.5, 0.5}, 3.0 * far_out)),
+                  (std::vector<std::string>{"a_low_y", "b_second", "b_third", "b_first", "c_high_z", "lone"}))
+            << far_out;
+        EXPECT_EQ(labels_of(grid.generate_neighborhood({far_out, far_out, far_out}, 0.0)),
+                  (std::vector<std::string>{"lone"}));
+    }
 }
 
 TEST(CellSubdivision, RejectsSubcellSizesThatAreNotPositive) {

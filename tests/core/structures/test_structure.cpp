@@ -182,9 +182,7 @@ TEST(Structure, TrimmingKeepsTheEnvironmentsOfCentralAtoms) {
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, expected);
     EXPECT_LT(kept.size(), full.atoms.size());
-    std::size_t filed = 0;
-    for (const auto& [key, items] : trimmed.subdivision_all_atoms.dict_subcells) filed += items.size();
-    EXPECT_EQ(filed, kept.size());
+    EXPECT_EQ(trimmed.subdivision_all_atoms.size(), kept.size());
     // The cell viewer's structure keeps its whole block.
     settings.create_molecules = false;
     const InputFileParser parser("x.cif", DATA + "reader/inversion_centre.cif");
