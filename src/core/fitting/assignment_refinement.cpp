@@ -78,19 +78,13 @@ double cosine(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-std::size_t AssignmentRefinement::PairingHash::operator()(const std::vector<int>& pairing) const {
-    std::size_t hash = pairing.size();
-    for (const int index : pairing) hash = hash * 1000003u ^ static_cast<std::size_t>(index);
-    return hash;
-}
-
 double AssignmentRefinement::rigid_delta(double residual) const {
     return 100.0 * std::sqrt((residual + extra_squares_) / normaliser_);
 }
 
-bool AssignmentRefinement::insert_seen(const std::vector<int>& pairing) {
+bool AssignmentRefinement::insert_seen(std::span<const int> pairing) {
     // The least of the pairing's images under the shape's symmetries stands for all of them.
-    canonical_ = pairing;
+    canonical_.assign(pairing.begin(), pairing.end());
     for (std::size_t s = 1; s < symmetries_.size(); ++s) {
         const std::vector<int>& symmetry = symmetries_[s];
         for (std::size_t i = 0; i < pairing.size(); ++i) {
@@ -104,12 +98,12 @@ bool AssignmentRefinement::insert_seen(const std::vector<int>& pairing) {
             break;
         }
     }
-    return seen_.insert(canonical_).second;
+    return seen_.insert(canonical_);
 }
 
 void AssignmentRefinement::reset_seen(const ModelFit& fit) {
-    seen_.clear();
-    insert_seen(std::vector<int>(fit.map_indices().begin(), fit.map_indices().end()));
+    seen_.clear(fit.map_indices().size());
+    insert_seen(fit.map_indices());
 }
 
 bool AssignmentRefinement::assign(std::span<const Vec3> placed) {

@@ -19,11 +19,11 @@
 
 #include <optional>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "core/fitting/min_cost_assignment.hpp"
 #include "core/fitting/model_fit.hpp"
+#include "core/fitting/pairing_set.hpp"
 #include "core/fitting/rigid_alignment.hpp"
 
 namespace morphalyst {
@@ -60,9 +60,6 @@ public:
     int n_refits() const { return n_refits_; }
 
 private:
-    struct PairingHash {
-        std::size_t operator()(const std::vector<int>& pairing) const;
-    };
     struct Settled {
         double promise;  // the rigid delta of the pairing
         Mat3 rotation;   // that lays the shape onto it (identity where not needed)
@@ -89,7 +86,7 @@ private:
     bool assign(std::span<const Vec3> placed);
     // Records a pairing as seen, in the form shared by all its images under the shape's
     // symmetries; false when it had been seen.
-    bool insert_seen(const std::vector<int>& pairing);
+    bool insert_seen(std::span<const int> pairing);
     void reset_seen(const ModelFit& fit);
     double rigid_delta(double residual) const;
 
@@ -106,7 +103,7 @@ private:
     std::vector<Mat3> starts_;
     std::vector<std::vector<Mat3>> spread_rotations_;  // by count, made on first use
     std::vector<Settled> settled_;
-    std::unordered_set<std::vector<int>, PairingHash> seen_;
+    PairingSet seen_;
     std::vector<int> canonical_;
     std::vector<Vec3> placed_;
     std::vector<double> cost_;
