@@ -13,17 +13,18 @@ bool solve_min_cost_assignment(std::span<const double> cost, std::size_t n, std:
         if (!std::isfinite(c)) return false;
     }
     constexpr double INF = std::numeric_limits<double>::infinity();
-    // When every row's cheapest column is a different one, that choice is optimal (its sum is
-    // a lower bound on every assignment): the common case of a shape already laid well.
+    // Every row's cheapest column (the first of equal ones). When they are all different,
+    // that choice is optimal (its sum is a lower bound on every assignment): the common case
+    // of a shape already laid well.
     std::vector<char>& taken = scratch.is_used;
     taken.assign(n, 0);
     bool is_permutation = true;
-    for (std::size_t i = 0; i < n && is_permutation; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         std::size_t cheapest = 0;
         for (std::size_t j = 1; j < n; ++j) {
             if (cost[i * n + j] < cost[i * n + cheapest]) cheapest = j;
         }
-        is_permutation = !taken[cheapest];
+        is_permutation = is_permutation && !taken[cheapest];
         taken[cheapest] = 1;
         row_to_column[i] = static_cast<int>(cheapest);
     }
@@ -41,8 +42,20 @@ bool solve_min_cost_assignment(std::span<const double> cost, std::size_t n, std:
     int* const p = scratch.column_row.data();
     int* const way = scratch.way.data();
     char* const used = scratch.is_used.data();
+    // Row reduction: each row's potential is its cheapest cost, which keeps every reduced
+    // cost non-negative, and each row whose cheapest column is still free takes it (a tight
+    // edge). Only the rows left over need an augmenting search.
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t cheapest = static_cast<std::size_t>(row_to_column[i]);
+        u[i + 1] = cost[i * n + cheapest];
+        if (p[cheapest + 1] == 0) p[cheapest + 1] = static_cast<int>(i + 1);
+    }
+    std::vector<char>& is_matched = scratch.is_row_matched;
+    is_matched.assign(n + 1, 0);
+    for (std::size_t j = 1; j <= n; ++j) is_matched[static_cast<std::size_t>(p[j])] = 1;
     // Column 0 is the root of each augmenting search: it holds the row being added.
     for (std::size_t i = 1; i <= n; ++i) {
+        if (is_matched[i]) continue;
         p[0] = static_cast<int>(i);
         std::size_t j0 = 0;
         std::fill(min_slack, min_slack + n + 1, INF);

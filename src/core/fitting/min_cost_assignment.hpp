@@ -18,6 +18,7 @@ struct MinCostAssignmentScratch {
     std::vector<int> column_row;  // 1-based row assigned to each 1-based column, 0: none
     std::vector<int> way;
     std::vector<char> is_used;
+    std::vector<char> is_row_matched;
 };
 
 // cost holds n*n values, row by row (cost[i*n + j]: row i to column j). Writes to
