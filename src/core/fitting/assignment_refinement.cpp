@@ -167,16 +167,30 @@ void AssignmentRefinement::add_pair_starts() {
     const std::array<Vec3, 3> model_frame = frame_of(shape_[a], shape_[*b]);
     const double model_angle = std::acos(best_cosine);
 
+    const std::size_t n_vectors = vectors_.size();
+    lengths_.resize(n_vectors);
     double real_far = 0.0;
-    for (const Vec3& r : vectors_) real_far = std::max(real_far, get_length(r));
-    ranked_pairs_.clear();
-    for (std::size_t j = 0; j < vectors_.size(); ++j) {
-        if (get_length(vectors_[j]) < CENTRE_SHARE * real_far) continue;
-        for (std::size_t k = 0; k < vectors_.size(); ++k) {
-            if (k == j || get_length(vectors_[k]) < CENTRE_SHARE * real_far) continue;
+    for (std::size_t j = 0; j < n_vectors; ++j) {
+        lengths_[j] = get_length(vectors_[j]);
+        real_far = std::max(real_far, lengths_[j]);
+    }
+    // The angle of a pair is symmetric: each unordered pair's is computed once.
+    pair_angles_.assign(n_vectors * n_vectors, -1.0);
+    for (std::size_t j = 0; j < n_vectors; ++j) {
+        if (lengths_[j] < CENTRE_SHARE * real_far) continue;
+        for (std::size_t k = j + 1; k < n_vectors; ++k) {
+            if (lengths_[k] < CENTRE_SHARE * real_far) continue;
             const double c = cosine(vectors_[j], vectors_[k]);
             if (std::abs(c) > MAX_PARALLEL_COSINE) continue;
-            ranked_pairs_.push_back({std::abs(std::acos(c) - model_angle), {static_cast<int>(j), static_cast<int>(k)}});
+            pair_angles_[j * n_vectors + k] = pair_angles_[k * n_vectors + j] = std::acos(c);
+        }
+    }
+    ranked_pairs_.clear();
+    for (std::size_t j = 0; j < n_vectors; ++j) {
+        for (std::size_t k = 0; k < n_vectors; ++k) {
+            const double angle = pair_angles_[j * n_vectors + k];
+            if (angle < 0.0) continue;
+            ranked_pairs_.push_back({std::abs(angle - model_angle), {static_cast<int>(j), static_cast<int>(k)}});
         }
     }
     std::stable_sort(ranked_pairs_.begin(), ranked_pairs_.end(),

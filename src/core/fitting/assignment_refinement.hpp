@@ -110,6 +110,8 @@ private:
     std::vector<int> pairing_;
     std::vector<int> previous_pairing_;
     std::vector<std::pair<double, std::pair<int, int>>> ranked_pairs_;
+    std::vector<double> lengths_;
+    std::vector<double> pair_angles_;  // n x n, -1 where a pair gives no frame
     std::vector<std::size_t> heap_counter_;
     MinCostAssignmentScratch scratch_;
     RigidAlignment alignment_;

@@ -168,6 +168,7 @@ private:
         std::vector<RotationSample> samples;
         std::vector<double> working;
         std::vector<Vec3> cylindrical;
+        std::vector<Vec2> unturned;  // cos and sin of each vertex's own angle
         std::vector<Vec3> shifts;
         std::vector<Vec3> frame_real;
     };

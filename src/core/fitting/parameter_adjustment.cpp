@@ -163,9 +163,13 @@ void ModelFit::adjust_bundles() {
         double increment = first_increment;
 
         scratch.cylindrical.clear();
+        scratch.unturned.clear();
         for (const Vec3& m : model_) {
             scratch.cylindrical.push_back(
                 {dot(m, model_axis_), get_length(cross(m, model_axis_)), get_dihedral_angle(m, frame.x, model_axis_)});
+            // A vertex the bundle does not turn keeps its angle: its cosine and sine once.
+            const double phi = scratch.cylindrical.back()[2] + 0.0;
+            scratch.unturned.push_back({std::cos(phi), std::sin(phi)});
         }
         const double d_init = get_squared_belt_deviations();
         double d_min = d_init;
@@ -195,10 +199,16 @@ void ModelFit::adjust_bundles() {
                 const Vec3& shift = scratch.shifts[i];
                 const double h = cylindrical[0] + sigma * shift[0];
                 const double w = cylindrical[1] + sigma * shift[1];
-                const double phi = cylindrical[2] + shift[2];
                 const Vec3& r = scratch.frame_real[i];
-                const double dx = w * std::cos(phi) - r[0];
-                const double dy = w * std::sin(phi) - r[1];
+                double cosine = scratch.unturned[i][0];
+                double sine = scratch.unturned[i][1];
+                if (shift[2] != 0.0) {
+                    const double phi = cylindrical[2] + shift[2];
+                    cosine = std::cos(phi);
+                    sine = std::sin(phi);
+                }
+                const double dx = w * cosine - r[0];
+                const double dy = w * sine - r[1];
                 const double dz = h - r[2];
                 d += dx * dx + dy * dy + dz * dz;
             }
