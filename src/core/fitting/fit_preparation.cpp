@@ -179,10 +179,12 @@ void ModelFit::match_real_vecs_to_model() {
     };
     for (const double turn : candidate_turns) {
         sort_for_turn(turn);
+        // The terms are never negative, so a partial sum that has reached the best cost can
+        // only end at or above it: the turn is given up there.
         double cost = 0.0;
-        for (std::size_t b = 0; b < n_belts; ++b) {
+        for (std::size_t b = 0; b < n_belts && cost < best_cost; ++b) {
             if (weights[b] == 0.0) continue;
-            for (std::size_t k = 0; k < belt_size(b); ++k) {
+            for (std::size_t k = 0; k < belt_size(b) && cost < best_cost; ++k) {
                 const double alpha = std::abs(sorted[offsets[b] + k].angle - precursor_->dihedral_angles[b][k]);
                 const double one_minus_cos = 1.0 - std::cos(alpha);
                 const double sine = std::sin(alpha);

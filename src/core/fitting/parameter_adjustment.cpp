@@ -191,8 +191,10 @@ void ModelFit::adjust_bundles() {
                 const double change = bundle.formulas[c].evaluate(working) - scratch.values[c];
                 for (std::size_t j = 0; j < p.vertices.size(); ++j) scratch.shifts[p.vertices[j]][index] += p.factors[j] * change;
             }
+            // The terms are never negative: a sum past both the starting and the best
+            // deviation fails the step and leaves the search's outcome the same.
             double d = 0.0;
-            for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t i = 0; i < n && !(d > d_init && d >= d_min); ++i) {
                 const int scale_slot = scale_slots[vertex_belts[i]];
                 const double sigma = scale_slot >= 0 ? working[scale_slot] : 1.0;
                 const Vec3& cylindrical = scratch.cylindrical[i];

@@ -75,8 +75,11 @@ double iterative_rotational_optimization(std::span<const Vec3> real_vectors, std
     double best = 0.0;
     double d_min = std::numeric_limits<double>::infinity();
     for (int steps = 0; std::abs(increment) > target && steps < 80; ++steps) {
+        // The terms are never negative: once the sum reaches the best, the step has failed
+        // whatever the rest adds.
         double d = 0.0;
-        for (const RotationSample& s : samples) {
+        for (std::size_t i = 0; i < samples.size() && d < d_min; ++i) {
+            const RotationSample& s = samples[i];
             const double angle = s.phi + theta * s.factor;
             const double dx = s.r * std::cos(angle) - s.x;
             const double dy = s.r * std::sin(angle) - s.y;
