@@ -115,16 +115,23 @@ BeltMap AssignmentGenerator::cut_into_belts(const std::vector<int>& order, bool 
     return map;
 }
 
-AssignmentCandidate AssignmentGenerator::make_candidate(std::span<const int> split) const {
-    BeltMap map;
-    map.reserve(belt_lengths_.size());
+const AssignmentCandidate& AssignmentGenerator::make_candidate(std::span<const int> split) const {
+    // Scan candidates are visited one at a time: one candidate's storage serves them all.
+    AssignmentCandidate& candidate = scan_candidate_;
+    candidate.parent_fit = nullptr;
+    candidate.belt_map.resize(belt_lengths_.size());
+    candidate.real_belts.resize(belt_lengths_.size());
     std::size_t start = 0;
-    for (const int length : belt_lengths_) {
-        const std::size_t end = std::min(split.size(), start + static_cast<std::size_t>(length));
-        map.emplace_back(split.begin() + static_cast<std::ptrdiff_t>(start), split.begin() + static_cast<std::ptrdiff_t>(end));
+    for (std::size_t b = 0; b < belt_lengths_.size(); ++b) {
+        const std::size_t end = std::min(split.size(), start + static_cast<std::size_t>(belt_lengths_[b]));
+        std::vector<int>& map = candidate.belt_map[b];
+        std::vector<Vec3>& real = candidate.real_belts[b];
+        map.assign(split.begin() + static_cast<std::ptrdiff_t>(start), split.begin() + static_cast<std::ptrdiff_t>(end));
+        real.clear();
+        for (const int index : map) real.push_back(source_.assignment_vectors[static_cast<std::size_t>(index)]);
         start = end;
     }
-    return make_candidate(std::move(map));
+    return candidate;
 }
 
 bool AssignmentGenerator::is_cost_stored(double cost) const {
@@ -137,23 +144,23 @@ bool AssignmentGenerator::store_candidate(double cost, double parent_delta, cons
     return true;
 }
 
-std::vector<int> AssignmentGenerator::get_split_signature(const BeltMap& map) {
-    std::vector<int> signature;
+void AssignmentGenerator::get_split_signature(const BeltMap& map, std::vector<int>& signature) {
+    signature.clear();
     for (const auto& belt : map) {
         const std::size_t first = signature.size();
         signature.insert(signature.end(), belt.begin(), belt.end());
         std::sort(signature.begin() + static_cast<std::ptrdiff_t>(first), signature.end());
     }
-    return signature;
 }
 
 bool AssignmentGenerator::generate_assignments(const CandidateVisitor& outer_visitor) {
     cost_index_.clear();
     candidates_by_cost_.clear();
     scan_costs_.clear();
-    tried_splits_.clear();
+    tried_splits_.clear(static_cast<std::size_t>(std::accumulate(belt_lengths_.begin(), belt_lengths_.end(), 0)));
     const CandidateVisitor visitor = [&](const AssignmentCandidate& candidate) {
-        tried_splits_.insert(get_split_signature(candidate.belt_map));
+        get_split_signature(candidate.belt_map, signature_);
+        tried_splits_.insert(signature_);
         return outer_visitor(candidate);
     };
     generate_parent_models_and_maps(source_.precursor->name, 100.0, [&](const StoredPairing& parent, const BeltMap& map) {

@@ -19,6 +19,7 @@
 
 #include "core/fitting/assignment_cost.hpp"
 #include "core/fitting/direction_scan.hpp"
+#include "core/fitting/pairing_set.hpp"
 #include "core/models/model_precursor.hpp"
 #include "core/structures/vector_types.hpp"
 #include "library/model_tables.hpp"
@@ -118,7 +119,8 @@ private:
     // Cuts an ordering of indices into consecutive belts.
     BeltMap cut_into_belts(const std::vector<int>& order, bool sort_within_belts) const;
     AssignmentCandidate make_candidate(BeltMap map) const;
-    AssignmentCandidate make_candidate(std::span<const int> split) const;
+    // The candidate of a scan split, in storage the next call reuses.
+    const AssignmentCandidate& make_candidate(std::span<const int> split) const;
     // (height, radius) of the model's prototype vertices belt by belt, highest first within
     // each belt; nothing when the prototype does not have the belts' lengths.
     std::optional<std::vector<Vec2>> get_belt_profile() const;
@@ -144,10 +146,12 @@ private:
     };
     std::vector<CostEntry> candidates_by_cost_;
     // The splits this series has handed out (get_split_signature), whatever their estimates.
-    std::set<std::vector<int>> tried_splits_;
+    PairingSet tried_splits_;
+    std::vector<int> signature_;  // working storage
+    mutable AssignmentCandidate scan_candidate_;
     // A belt map's indices belt after belt, each belt in ascending order: the split as such,
     // whatever order within the belts it came in.
-    static std::vector<int> get_split_signature(const BeltMap& map);
+    static void get_split_signature(const BeltMap& map, std::vector<int>& signature);
     // Stores a candidate under a new cost; false when the cost is already taken.
     bool store_candidate(double cost, double parent_delta, const AssignmentCandidate& candidate);
     bool is_cost_stored(double cost) const;

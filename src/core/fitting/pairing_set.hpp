@@ -38,6 +38,16 @@ public:
         }
     }
 
+    bool contains(std::span<const int> pairing) const {
+        if (pairing.size() != length_ || slots_.empty()) return false;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash_of(pairing) & mask;; at = (at + 1) & mask) {
+            const std::uint32_t slot = slots_[at];
+            if (slot == 0) return false;
+            if (equals(slot - 1, pairing)) return true;
+        }
+    }
+
     std::size_t size() const { return count_; }
 
 private:
