@@ -264,9 +264,9 @@ bool AssignmentGenerator::generate_belt_assignments_from_scratch(const Candidate
     if (!fits_model(source_.scanning_unit_vectors.size())) return true;
     const ScanSplits& splits = scan_->get_splits(belt_lengths_, source_.precursor->n_required_perspectives,
                                                  source_.precursor->has_pseudo_horizontal_mirror);
-    // Models whose estimate depends on the belt lengths alone share the scan's estimates.
-    const std::span<const double> plain_costs =
-        estimator_.is_plain() ? scan_->get_plain_costs(splits) : std::span<const double>();
+    // Models that estimate alike (all those of plain belts of these lengths, and families
+    // sharing modulations and heights) share the scan's estimates.
+    const std::span<const double> costs = scan_->get_costs(splits, estimator_);
     // (cost, split), ascending in cost; the sentinel closes the list.
     constexpr std::size_t SENTINEL_SPLIT = std::numeric_limits<std::size_t>::max();
     std::array<std::pair<double, std::size_t>, MAX_CONTENDERS + 1> contenders;
@@ -274,8 +274,8 @@ bool AssignmentGenerator::generate_belt_assignments_from_scratch(const Candidate
     std::size_t n_contenders = 1;
     for (std::size_t k = 0; k < splits.size(); ++k) {
         double cost = 0.0;
-        if (!plain_costs.empty()) {
-            cost = plain_costs[k];
+        if (k < costs.size()) {
+            cost = costs[k];
         } else {
             picked_.clear();
             for (const int index : splits.split(k)) picked_.push_back(source_.assignment_vectors[static_cast<std::size_t>(index)]);

@@ -61,6 +61,10 @@ AssignmentCostEstimator::AssignmentCostEstimator(std::span<const int> belt_lengt
     for (const int length : belt_lengths) belts_.push_back({length, 0, 0.0});
 }
 
+bool AssignmentCostEstimator::estimates_like(const AssignmentCostEstimator& other) const {
+    return belts_ == other.belts_ && has_height_term_ == other.has_height_term_;
+}
+
 // Offsets of a height-modulated belt: the vectors sorted by angle about the belt normal and
 // dealt cyclically into m fractions, each vector taken about its fraction's centroid.
 void AssignmentCostEstimator::append_modulated_offsets(const Belt& belt, std::span<const Vec3> vectors) {

@@ -32,12 +32,16 @@ public:
     // Whether the estimate depends on the belt lengths alone (no modulation, no height
     // term), so that models with the same lengths share it.
     bool is_plain() const { return is_plain_; }
+    // Whether the two give equal estimates for every split: the same belts, modulations and
+    // relative heights (models of one family often share them).
+    bool estimates_like(const AssignmentCostEstimator& other) const;
 
 private:
     struct Belt {
         int length = 0;
         int modulation_frequency = 0;  // 0: not height-modulated
         double relative_height = 0.0;  // inner belts of a scaled stack
+        bool operator==(const Belt&) const = default;
     };
     void append_modulated_offsets(const Belt& belt, std::span<const Vec3> vectors);
     double get_height_term(const Vec3& normal) const;

@@ -149,19 +149,24 @@ const ScanSplits& DirectionScan::get_splits(std::span<const int> belt_lengths, i
 }
 
 std::span<const double> DirectionScan::get_plain_costs(const ScanSplits& splits) {
+    return get_costs(splits, AssignmentCostEstimator(splits.belt_lengths));
+}
+
+std::span<const double> DirectionScan::get_costs(const ScanSplits& splits, const AssignmentCostEstimator& estimator) {
     const auto own = std::find_if(layouts_.begin(), layouts_.end(), [&](const ScanSplits& l) { return &l == &splits; });
     if (own == layouts_.end()) return {};
     ScanSplits& layout = *own;
-    if (layout.plain_costs.size() != layout.size()) {
-        AssignmentCostEstimator estimator(layout.belt_lengths);
-        layout.plain_costs.clear();
-        for (std::size_t k = 0; k < layout.size(); ++k) {
-            picked_.clear();
-            for (const int index : layout.split(k)) picked_.push_back(vectors_[static_cast<std::size_t>(index)]);
-            layout.plain_costs.push_back(estimator.estimate(picked_));
-        }
+    for (const ScanSplits::CostTable& table : layout.cost_tables) {
+        if (table.estimator.estimates_like(estimator)) return table.costs;
     }
-    return layout.plain_costs;
+    ScanSplits::CostTable& table = layout.cost_tables.emplace_back(ScanSplits::CostTable{estimator, {}});
+    table.costs.reserve(layout.size());
+    for (std::size_t k = 0; k < layout.size(); ++k) {
+        picked_.clear();
+        for (const int index : layout.split(k)) picked_.push_back(vectors_[static_cast<std::size_t>(index)]);
+        table.costs.push_back(table.estimator.estimate(picked_));
+    }
+    return table.costs;
 }
 
 }  // namespace morphalyst

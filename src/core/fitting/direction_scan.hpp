@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "core/fitting/assignment_cost.hpp"
 #include "core/structures/vector_types.hpp"
 
 namespace morphalyst {
@@ -24,7 +25,12 @@ struct ScanSplits {
     bool has_pseudo_horizontal_mirror = false;
     std::size_t n_indices = 0;
     std::vector<int> indices;  // n_indices per split
-    std::vector<double> plain_costs;  // cost estimates of plain belts, once asked for
+    // Cost estimates of every split, one table per kind of estimate asked for.
+    struct CostTable {
+        AssignmentCostEstimator estimator;
+        std::vector<double> costs;
+    };
+    std::vector<CostTable> cost_tables;
 
     std::size_t size() const { return n_indices == 0 ? 0 : indices.size() / n_indices; }
     std::span<const int> split(std::size_t k) const { return {indices.data() + k * n_indices, n_indices}; }
@@ -47,6 +53,9 @@ public:
     // The cost estimates of plain belts (AssignmentCostEstimator::is_plain) for the splits of
     // a layout this scan handed out, in split order.
     std::span<const double> get_plain_costs(const ScanSplits& splits);
+    // The estimates of the splits of a layout this scan handed out, in split order, by an
+    // estimator of the layout's lengths; computed once for all estimators that estimate alike.
+    std::span<const double> get_costs(const ScanSplits& splits, const AssignmentCostEstimator& estimator);
 
     std::size_t size() const { return units_.size(); }
 
