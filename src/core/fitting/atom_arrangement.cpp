@@ -205,10 +205,22 @@ std::optional<ModelFit> AtomArrangement::run_model() {
     }
     AssignmentGenerator generator(make_assignment_source());
     std::optional<ModelFit> best;
+    // The fit of each candidate is made in the storage of the last one discarded.
+    std::optional<ModelFit> spare;
     const CandidateVisitor try_candidate = [&](const AssignmentCandidate& candidate) {
-        ModelFit fit = run_assignment(candidate.real_belts, candidate.belt_map, candidate.parent_fit);
-        const double delta = fit.delta();
-        if (delta + 1e-05 < (best ? best->delta() : INF)) best = std::move(fit);
+        const ModelFit* parent = find_parent_by_name(candidate.parent_fit);
+        if (spare) {
+            spare->restart(*current_precursor, candidate.real_belts, candidate.belt_map, parent);
+        } else {
+            ModelFit::Options options;
+            options.parent_model = parent;
+            spare.emplace(environment_, *current_precursor, candidate.real_belts, candidate.belt_map, std::move(options));
+        }
+        spare->prepare();
+        spare->optimize(2);
+        ++n_fit_attempts;
+        const double delta = spare->delta();
+        if (delta + 1e-05 < (best ? best->delta() : INF)) std::swap(best, spare);
         return !(delta < 1e-05);
     };
     // The fixed scanning directions meet a large cage's axis only in lucky orientations; a

@@ -18,12 +18,47 @@ ModelFit::ModelFit(const FitEnvironment& environment, const ModelPrecursor& prec
       model_axis_(options.model_axis),
       delta_(options.delta),
       delta_taxed_(options.delta_taxed) {
+    take_pairing(belts_real, map_belts);
+    if (options.model_vertices.empty()) {
+        take_prototype();
+    } else {
+        model_ = std::move(options.model_vertices);
+    }
+    values_ = options.parameter_values.empty() ? precursor.initial_values : std::move(options.parameter_values);
+    check_sizes();
+}
+
+void ModelFit::restart(const ModelPrecursor& precursor, const std::vector<std::vector<Vec3>>& belts_real,
+                       const std::vector<std::vector<int>>& map_belts, const ModelFit* parent_model) {
+    precursor_ = &precursor;
+    parent_model_ = parent_model;
+    if (warnings_.use_count() == 1) {
+        warnings_->clear();
+    } else {
+        warnings_ = std::make_shared<std::vector<Warning>>();
+    }
+    take_pairing(belts_real, map_belts);
+    take_prototype();
+    values_.assign(precursor.initial_values.begin(), precursor.initial_values.end());
+    constrained_values_ = {};
+    model_axis_ = ZERO_VEC;
+    delta_ = INF;
+    delta_taxed_ = INF;
+    loop_count_ = 0;
+    is_degenerate_ = false;
+    check_sizes();
+}
+
+void ModelFit::take_pairing(const std::vector<std::vector<Vec3>>& belts_real, const std::vector<std::vector<int>>& map_belts) {
+    const ModelPrecursor& precursor = *precursor_;
     const std::size_t n_belts = precursor.prototype.size();
     if (belts_real.size() != n_belts || map_belts.size() != n_belts) {
         throw std::invalid_argument("the model \"" + precursor.full_name + "\" has " + std::to_string(n_belts) +
                                     " belts, but the fit was given " + std::to_string(belts_real.size()) +
                                     " belts of vectors and " + std::to_string(map_belts.size()) + " of indices");
     }
+    real_.clear();
+    map_.clear();
     real_.reserve(static_cast<std::size_t>(precursor.n_vertices));
     map_.reserve(static_cast<std::size_t>(precursor.n_vertices));
     for (std::size_t b = 0; b < n_belts; ++b) {
@@ -37,13 +72,21 @@ ModelFit::ModelFit(const FitEnvironment& environment, const ModelPrecursor& prec
         real_.insert(real_.end(), belts_real[b].begin(), belts_real[b].end());
         map_.insert(map_.end(), map_belts[b].begin(), map_belts[b].end());
     }
-    model_ = options.model_vertices.empty() ? precursor.get_flat_prototype() : std::move(options.model_vertices);
-    values_ = options.parameter_values.empty() ? precursor.initial_values : std::move(options.parameter_values);
+}
+
+void ModelFit::take_prototype() {
+    model_.clear();
+    for (const auto& belt : precursor_->prototype) model_.insert(model_.end(), belt.begin(), belt.end());
+}
+
+void ModelFit::check_sizes() {
+    const ModelPrecursor& precursor = *precursor_;
     if (model_.size() != real_.size() || values_.size() != precursor.value_names.size()) {
         throw std::invalid_argument("the vertices or parameter values given to a fit of \"" + precursor.full_name +
                                     "\" do not match the model");
     }
-    central_atom_is_retrofitted_ = environment.fits_single_central_atom && !precursor.dict_info.central_atom_is_assigned;
+    central_atom_is_retrofitted_ =
+        environment_->fits_single_central_atom && !precursor.dict_info.central_atom_is_assigned;
 }
 
 ModelFit::Scratch& ModelFit::scratch() {

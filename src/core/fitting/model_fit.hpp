@@ -47,6 +47,11 @@ public:
     ModelFit(const FitEnvironment& environment, const ModelPrecursor& precursor,
              const std::vector<std::vector<Vec3>>& belts_real, const std::vector<std::vector<int>>& map_belts,
              Options options = {});
+    // The fit made again, in place, for another pairing (and model) of the same arrangement,
+    // as the constructor makes it from the prototype: a candidate series reuses one fit's
+    // storage for the candidates it discards.
+    void restart(const ModelPrecursor& precursor, const std::vector<std::vector<Vec3>>& belts_real,
+                 const std::vector<std::vector<int>>& map_belts, const ModelFit* parent_model);
     ModelFit(const ModelFit&) = default;
     ModelFit& operator=(const ModelFit&) = default;
     ModelFit(ModelFit&&) = default;
@@ -136,6 +141,9 @@ public:
 
 private:
     void run_cycles(int max_cycles, int min_cycles);
+    void take_pairing(const std::vector<std::vector<Vec3>>& belts_real, const std::vector<std::vector<int>>& map_belts);
+    void take_prototype();
+    void check_sizes();
     void end_as_degenerate();
     void add_warning(WarningKey key, const std::string& detail);
     void evaluate_aux_formulas(std::vector<double>& working) const;
