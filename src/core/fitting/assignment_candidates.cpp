@@ -138,9 +138,9 @@ bool AssignmentGenerator::is_cost_stored(double cost) const {
     return cost_index_.contains(cost) || std::find(scan_costs_.begin(), scan_costs_.end(), cost) != scan_costs_.end();
 }
 
-bool AssignmentGenerator::store_candidate(double cost, double parent_delta, const AssignmentCandidate& candidate) {
+bool AssignmentGenerator::store_candidate(double cost, double parent_delta, AssignmentCandidate candidate) {
     if (!cost_index_.emplace(cost, candidates_by_cost_.size()).second) return false;
-    candidates_by_cost_.push_back({cost, parent_delta, candidate});
+    candidates_by_cost_.push_back({cost, parent_delta, std::move(candidate)});
     return true;
 }
 
@@ -170,7 +170,7 @@ bool AssignmentGenerator::generate_assignments(const CandidateVisitor& outer_vis
         AssignmentCandidate candidate{std::move(*real), map, parent.fit};
         const auto found = cost_index_.find(cost);
         if (found == cost_index_.end()) {
-            store_candidate(cost, parent.delta, candidate);
+            store_candidate(cost, parent.delta, std::move(candidate));
         } else if (parent.delta < candidates_by_cost_[found->second].parent_delta) {
             // A strictly better parent takes over the pairing, keeping its place in the series.
             candidates_by_cost_[found->second].parent_delta = parent.delta;

@@ -153,7 +153,7 @@ private:
     // whatever order within the belts it came in.
     static void get_split_signature(const BeltMap& map, std::vector<int>& signature);
     // Stores a candidate under a new cost; false when the cost is already taken.
-    bool store_candidate(double cost, double parent_delta, const AssignmentCandidate& candidate);
+    bool store_candidate(double cost, double parent_delta, AssignmentCandidate candidate);
     bool is_cost_stored(double cost) const;
 };
 

@@ -44,8 +44,8 @@ void ModelFit::prepare() {
 void ModelFit::find_initial_model_axis() {
     const auto& offsets = precursor_->belt_offsets;
     const std::size_t n_belts = offsets.size();
-    std::vector<Vec3> centroids;
-    centroids.reserve(n_belts);
+    std::vector<Vec3>& centroids = scratch().belt_centroids;
+    centroids.clear();
     for (std::size_t b = 0; b < n_belts; ++b) {
         const auto begin = real_.begin() + offsets[b];
         const std::span<const Vec3> belt(begin, begin + static_cast<std::ptrdiff_t>(precursor_->prototype[b].size()));

@@ -179,6 +179,7 @@ private:
         std::vector<Vec2> unturned;  // cos and sin of each vertex's own angle
         std::vector<Vec3> shifts;
         std::vector<Vec3> frame_real;
+        std::vector<Vec3> belt_centroids;
     };
     static Scratch& scratch();
 };
