@@ -21,32 +21,31 @@ RigidAlignment align_rigidly(std::span<const Vec3> model, std::span<const Vec3> 
         }
     }
     RigidAlignment alignment;
-    // While det H > 0, R is the polar factor of H^T and the overlap trace(R H).
+    // While det H > 0, R is the polar factor of H^T.
     Mat3 h_transposed{};
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 3; ++b) h_transposed[a][b] = h[b][a];
     }
     if (const std::optional<Mat3> polar = get_polar_rotation(h_transposed)) {
         alignment.rotation = *polar;
-        alignment.overlap = 0.0;
-        for (int a = 0; a < 3; ++a) alignment.overlap += dot(alignment.rotation[a], h_transposed[a]);
-        return alignment;
+    } else {
+        Eigen::Matrix3d matrix;
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) matrix(a, b) = h[a][b];
+        }
+        // A square matrix needs no QR preconditioning.
+        const Eigen::JacobiSVD<Eigen::Matrix3d, Eigen::NoQRPreconditioner> svd(matrix,
+                                                                              Eigen::ComputeFullU | Eigen::ComputeFullV);
+        const Eigen::Matrix3d& u = svd.matrixU();
+        const Eigen::Matrix3d& v = svd.matrixV();
+        const double d = (v * u.transpose()).determinant() < 0.0 ? -1.0 : 1.0;
+        const Eigen::Matrix3d rotation = v * Eigen::Vector3d(1.0, 1.0, d).asDiagonal() * u.transpose();
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) alignment.rotation[a][b] = rotation(a, b);
+        }
     }
-    Eigen::Matrix3d matrix;
-    for (int a = 0; a < 3; ++a) {
-        for (int b = 0; b < 3; ++b) matrix(a, b) = h[a][b];
-    }
-    // A square matrix needs no QR preconditioning.
-    const Eigen::JacobiSVD<Eigen::Matrix3d, Eigen::NoQRPreconditioner> svd(matrix, Eigen::ComputeFullU | Eigen::ComputeFullV);
-    const Eigen::Matrix3d& u = svd.matrixU();
-    const Eigen::Matrix3d& v = svd.matrixV();
-    const double d = (v * u.transpose()).determinant() < 0.0 ? -1.0 : 1.0;
-    const Eigen::Matrix3d rotation = v * Eigen::Vector3d(1.0, 1.0, d).asDiagonal() * u.transpose();
-    const Eigen::Vector3d& s = svd.singularValues();
-    for (int a = 0; a < 3; ++a) {
-        for (int b = 0; b < 3; ++b) alignment.rotation[a][b] = rotation(a, b);
-    }
-    alignment.overlap = s(0) + s(1) + d * s(2);
+    // trace(R H) = s1 + s2 + d s3.
+    for (int a = 0; a < 3; ++a) alignment.overlap += dot(alignment.rotation[a], h_transposed[a]);
     return alignment;
 }
 
