@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::size_t N_DIRECTIONS = SCANNING_DIRECTIONS_HALF_SPHERE.size() + 3;
 
-std::uint64_t hash_of(std::span<const int> indices) {
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const int index : indices) hash = (hash ^ static_cast<std::uint64_t>(index + 1)) * 1099511628211ull;
-    return hash;
-}
-
 // An order cut into consecutive belts, each belt sorted.
 void cut_into_belts(std::span<const int> order, std::span<const int> belt_lengths, std::vector<int>& out) {
     out.assign(order.begin(), order.end());
@@ -113,20 +107,7 @@ const ScanSplits& DirectionScan::get_splits(std::span<const int> belt_lengths, i
     layout.n_indices = n;
     if (n == 0) return layout;
 
-    seen_.clear();
-    seen_hashes_.clear();
-    const auto is_seen = [&](std::span<const int> split, std::uint64_t hash) {
-        for (std::size_t k = 0; k < seen_hashes_.size(); ++k) {
-            if (seen_hashes_[k] == hash && std::equal(split.begin(), split.end(), seen_.begin() + static_cast<std::ptrdiff_t>(k * n))) {
-                return true;
-            }
-        }
-        return false;
-    };
-    const auto mark_seen = [&](std::span<const int> split, std::uint64_t hash) {
-        seen_.insert(seen_.end(), split.begin(), split.end());
-        seen_hashes_.push_back(hash);
-    };
+    seen_.clear(n);
     const bool is_palindrome = std::equal(belt_lengths.begin(), belt_lengths.end(), belt_lengths.rbegin());
     std::vector<int> order(n);
     for (std::size_t d = 0; d < N_DIRECTIONS; ++d) {
@@ -134,13 +115,11 @@ const ScanSplits& DirectionScan::get_splits(std::span<const int> belt_lengths, i
         for (int perspective = 0; perspective < n_perspectives; ++perspective) {
             if (perspective == 1) std::reverse(order.begin(), order.end());
             cut_into_belts(order, belt_lengths, cut_);
-            const std::uint64_t hash = hash_of(cut_);
-            if (is_seen(cut_, hash)) continue;
-            mark_seen(cut_, hash);
+            if (!seen_.insert(cut_)) continue;
             reverse_belts(cut_, belt_lengths, reversed_);
             // Belts in reverse order only look like a split of these lengths when the lengths
             // read the same backwards; otherwise no split can equal them.
-            if (is_palindrome) mark_seen(reversed_, hash_of(reversed_));
+            if (is_palindrome) seen_.insert(reversed_);
             layout.indices.insert(layout.indices.end(), cut_.begin(), cut_.end());
             if (has_pseudo_horizontal_mirror) layout.indices.insert(layout.indices.end(), reversed_.begin(), reversed_.end());
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/fitting/assignment_cost.hpp"
+#include "core/fitting/pairing_set.hpp"
 #include "core/structures/vector_types.hpp"
 
 namespace morphalyst {
@@ -79,8 +80,7 @@ private:
     // Working storage.
     std::vector<int> cut_;
     std::vector<int> reversed_;
-    std::vector<int> seen_;  // every split met and its reversal, size() indices each
-    std::vector<std::uint64_t> seen_hashes_;
+    PairingSet seen_;  // every split met and its reversal
     std::vector<Vec3> picked_;
 };
 

@@ -148,41 +148,39 @@ void ModelFit::match_real_vecs_to_model() {
     best_order.resize(real_.size());
     for (std::size_t i = 0; i < real_.size(); ++i) best_order[i] = static_cast<int>(i);
     double best_cost = std::numeric_limits<double>::infinity();
-    const auto sort_for_turn = [&](double turn) {
-        for (std::size_t b = 0; b < n_belts; ++b) {
-            const std::size_t first = offsets[b];
-            const std::size_t n = belt_size(b);
-            std::size_t k = first;
-            // Those at or past the turn first, then those before it, each in angle order.
-            for (int pass = 0; pass < 2; ++pass) {
-                for (std::size_t j = first; j < first + n; ++j) {
-                    const int i = by_angle[j];
-                    const double difference = angles[i] - turn;
-                    // Angle differences lie within (-2 pi, 2 pi), where fmod returns its argument.
-                    double effective = std::abs(difference) < TWO_PI ? difference : std::fmod(difference, TWO_PI);
-                    if ((effective < 0) != (pass == 1)) continue;
-                    if (effective < 0) effective += TWO_PI;
-                    sorted[k++] = {effective, i};
-                }
+    const auto sort_belt_for_turn = [&](std::size_t b, double turn) {
+        const std::size_t first = offsets[b];
+        const std::size_t n = belt_size(b);
+        std::size_t k = first;
+        // Those at or past the turn first, then those before it, each in angle order.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t j = first; j < first + n; ++j) {
+                const int i = by_angle[j];
+                const double difference = angles[i] - turn;
+                // Angle differences lie within (-2 pi, 2 pi), where fmod returns its argument.
+                double effective = std::abs(difference) < TWO_PI ? difference : std::fmod(difference, TWO_PI);
+                if ((effective < 0) != (pass == 1)) continue;
+                if (effective < 0) effective += TWO_PI;
+                sorted[k++] = {effective, i};
             }
-            for (std::size_t j = first + 1; j < first + n; ++j) {
-                const Entry entry = sorted[j];
-                std::size_t at = j;
-                while (at > first && (entry.angle < sorted[at - 1].angle ||
-                                      (entry.angle == sorted[at - 1].angle && entry.index < sorted[at - 1].index))) {
-                    sorted[at] = sorted[at - 1];
-                    --at;
-                }
-                sorted[at] = entry;
+        }
+        for (std::size_t j = first + 1; j < first + n; ++j) {
+            const Entry entry = sorted[j];
+            std::size_t at = j;
+            while (at > first && (entry.angle < sorted[at - 1].angle ||
+                                  (entry.angle == sorted[at - 1].angle && entry.index < sorted[at - 1].index))) {
+                sorted[at] = sorted[at - 1];
+                --at;
             }
+            sorted[at] = entry;
         }
     };
     for (const double turn : candidate_turns) {
-        sort_for_turn(turn);
         // The terms are never negative, so a partial sum that has reached the best cost can
-        // only end at or above it: the turn is given up there.
+        // only end at or above it: the turn is given up there, its other belts left unsorted.
         double cost = 0.0;
         for (std::size_t b = 0; b < n_belts && cost < best_cost; ++b) {
+            sort_belt_for_turn(b, turn);
             if (weights[b] == 0.0) continue;
             for (std::size_t k = 0; k < belt_size(b) && cost < best_cost; ++k) {
                 const double alpha = std::abs(sorted[offsets[b] + k].angle - precursor_->dihedral_angles[b][k]);
