@@ -1,6 +1,7 @@
 #include "core/fitting/parameter_searches.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -21,7 +22,20 @@ double squared_residual(std::span<const double> real_values, std::span<const dou
 
 }  // namespace
 
-double get_search_precision(int precision_coefficient) { return std::pow(10.0, -(4 + precision_coefficient)); }
+double get_search_precision(int precision_coefficient) {
+    // Searches ask for the same few precisions millions of times: the usual ones come from a
+    // table of the very values pow gives.
+    constexpr int N_TABULATED = 32;
+    static const std::array<double, N_TABULATED> TABLE = [] {
+        std::array<double, N_TABULATED> table{};
+        for (int k = 0; k < N_TABULATED; ++k) table[static_cast<std::size_t>(k)] = std::pow(10.0, -(4 + k));
+        return table;
+    }();
+    if (precision_coefficient >= 0 && precision_coefficient < N_TABULATED) {
+        return TABLE[static_cast<std::size_t>(precision_coefficient)];
+    }
+    return std::pow(10.0, -(4 + precision_coefficient));
+}
 
 double iterative_optimization(std::span<const double> real_values, std::span<const double> model_factors,
                               double initial_value, int precision_coefficient) {
