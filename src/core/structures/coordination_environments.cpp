@@ -166,21 +166,22 @@ bool generate_concentric_ligand_shells(const Structure& structure, const std::ve
         if (current.empty()) return true;
         previous = current;
 
-        // Copies of the shell's ligand atoms, bonded only within the shell.
+        // Copies of the shell's ligand atoms, bonded only within the shell; each atom's copy
+        // is found in a list sorted by address (shells are small: cheaper than hashing).
         auto copies = std::make_shared<std::deque<Atom>>();
-        std::unordered_map<const Atom*, Atom*> copy_of;
+        std::vector<std::pair<const Atom*, Atom*>> copy_of;
         for (const Atom* atom : current) {
             if (!structure.set_ligand_names.contains(atom->name)) continue;
-            Atom& copy = copies->emplace_back(*atom);
-            copy.neighbors.clear();
-            copy_of.emplace(atom, &copy);
+            Atom& copy = copies->emplace_back(unbonded_copy(*atom));
+            copy_of.emplace_back(atom, &copy);
         }
         if (copies->empty()) continue;  // not a sphere: the walk goes on with the same count
+        std::sort(copy_of.begin(), copy_of.end());
         for (const auto& [original, copy] : copy_of) {
             for (const Atom* neighbor : original->neighbors) {
-                if (const auto found = copy_of.find(neighbor); found != copy_of.end()) {
-                    copy->neighbors.push_back(found->second);
-                }
+                const auto found = std::lower_bound(copy_of.begin(), copy_of.end(), neighbor,
+                                                    [](const auto& entry, const Atom* atom) { return entry.first < atom; });
+                if (found != copy_of.end() && found->first == neighbor) copy->neighbors.push_back(found->second);
             }
         }
         if (is_target(targets, count) && check_and_condition(current, structure.dict_process.ligand_and_criteria)) {
