@@ -277,6 +277,17 @@ void AssignmentRefinement::weigh_every_pairing(double threshold) {
             for (int b = 0; b < 3; ++b) frobenius += h[a][b] * h[a][b];
         }
         if (!(3.0 * frobenius > needed_overlap_squared)) return;
+        // The overlap is at most the nuclear norm of H, which is at most the sum of its row
+        // norms and the sum of its column norms (a norm of a sum of rank-one terms): a
+        // tighter test before the closed form; the slack keeps rounding on the safe side.
+        double rows = 0.0;
+        double columns = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            rows += std::sqrt(h[a][0] * h[a][0] + h[a][1] * h[a][1] + h[a][2] * h[a][2]);
+            columns += std::sqrt(h[0][a] * h[0][a] + h[1][a] * h[1][a] + h[2][a] * h[2][a]);
+        }
+        const double bound = std::min(rows, columns) * (1.0 + 1e-12);
+        if (!(bound * bound > needed_overlap_squared)) return;
         const double overlap = std::max(0.0, get_best_overlap(h));
         const double promise = rigid_delta(std::max(0.0, vector_squares_ - overlap * overlap / shape_squares_));
         if (!(promise < threshold)) return;
