@@ -10,10 +10,13 @@
 namespace morphalyst {
 namespace {
 
-double squared_residual(std::span<const double> real_values, std::span<const double> model_factors, double x) {
+// The sum, or a partial sum once it reaches bound (the terms are never negative, so the whole
+// sum would reach it too).
+double squared_residual(std::span<const double> real_values, std::span<const double> model_factors, double x,
+                        double bound = std::numeric_limits<double>::infinity()) {
     double sum = 0.0;
     const std::size_t n = std::min(real_values.size(), model_factors.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && sum < bound; ++i) {
         const double residual = real_values[i] - x * model_factors[i];
         sum += residual * residual;
     }
@@ -45,7 +48,7 @@ double iterative_optimization(std::span<const double> real_values, std::span<con
     double best = initial_value;
     double d_min = squared_residual(real_values, model_factors, initial_value);
     for (int steps = 0; std::abs(increment) > target && steps < 50; ++steps) {
-        const double d = squared_residual(real_values, model_factors, x);
+        const double d = squared_residual(real_values, model_factors, x, d_min);
         if (d < d_min) {
             d_min = d;
             best = x;
