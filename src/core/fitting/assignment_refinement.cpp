@@ -342,14 +342,15 @@ void AssignmentRefinement::refit_settled(bool is_prototype, const ModelFit*& bes
     }
 }
 
-void AssignmentRefinement::search_from_shape(std::span<const Vec3> shape, bool is_prototype, const ModelFit*& best,
+void AssignmentRefinement::search_from_shape(std::span<const Vec3> shape, bool is_prototype,
+                                             std::optional<std::span<const Vec3>> similar_prototype, const ModelFit*& best,
                                              std::optional<ModelFit>& improved) {
     shape_.assign(shape.begin(), shape.end());
     shape_squares_ = sum_of_squares(shape_);
     if (!(shape_squares_ > 0.0)) return;
     // Pairings that differ by a symmetry of the shape are one pairing to the search.
-    if (is_prototype) {
-        symmetries_ = find_rotational_symmetries_remembered(shape_);
+    if (similar_prototype) {
+        symmetries_ = find_rotational_symmetries_remembered(*similar_prototype);
     } else {
         symmetries_ = find_rotational_symmetries(shape_, symmetry_rotations_);
     }
@@ -390,13 +391,14 @@ std::optional<ModelFit> AssignmentRefinement::refine(const ModelFit& fit, std::s
         (environment.has_custom_axis && !environment.custom_axis_is_optimizable)) {
         return improved;
     }
-    search_from_shape(best->model_vertices(), false, best, improved);
+    const std::vector<Vec3> prototype = fit.precursor().get_flat_prototype();
+    // A rigid model's fitted shape is its prototype turned and scaled: the same symmetries.
+    const bool is_rigid = fit.n_variables() <= 1;
+    search_from_shape(best->model_vertices(), false, is_rigid ? std::optional<std::span<const Vec3>>(prototype) : std::nullopt,
+                      best, improved);
     // A fit with free parameters may have bent its shape to a poor pairing: its prototype is
     // laid as well.
-    if (fit.n_variables() > 1) {
-        const std::vector<Vec3> prototype = fit.precursor().get_flat_prototype();
-        search_from_shape(prototype, true, best, improved);
-    }
+    if (!is_rigid) search_from_shape(prototype, true, std::span<const Vec3>(prototype), best, improved);
     return improved;
 }
 

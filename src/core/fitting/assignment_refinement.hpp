@@ -69,7 +69,10 @@ private:
     // Step 1 from a fit: the improved fit, or nothing.
     std::optional<ModelFit> repair(const ModelFit& fit);
     // Step 2 for one shape; best and improved follow every replacement.
-    void search_from_shape(std::span<const Vec3> shape, bool is_prototype, const ModelFit*& best,
+    // similar_prototype: a prototype the shape is a turned and scaled copy of (its remembered
+    // symmetries are the shape's), or nothing.
+    void search_from_shape(std::span<const Vec3> shape, bool is_prototype,
+                           std::optional<std::span<const Vec3>> similar_prototype, const ModelFit*& best,
                            std::optional<ModelFit>& improved);
     // Every pairing of the shape (few vertices), the promising ones into settled_.
     void weigh_every_pairing(double threshold);
