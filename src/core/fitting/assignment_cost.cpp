@@ -42,12 +42,10 @@ AssignmentCostEstimator::AssignmentCostEstimator(const BeltRecords& records) {
             // A belt shorter than its modulation has no fraction to speak of: it counts as flat.
             const int m = f > 0 ? belts_[b].length / f : 0;
             belts_[b].modulation_frequency = m > 0 ? f : 0;
-            if (m > 0) is_plain_ = false;
         }
     }
     has_height_term_ = has_height_term(records);
     if (has_height_term_) {
-        is_plain_ = false;
         const double h_first = records.front().at("h_init").as_number();
         const double h_last = records.back().at("h_init").as_number();
         const double height = h_first - h_last;
@@ -55,10 +53,6 @@ AssignmentCostEstimator::AssignmentCostEstimator(const BeltRecords& records) {
             belts_[i].relative_height = (records[i].at("h_init").as_number() - h_last) / height;
         }
     }
-}
-
-AssignmentCostEstimator::AssignmentCostEstimator(std::span<const int> belt_lengths) {
-    for (const int length : belt_lengths) belts_.push_back({length, 0, 0.0});
 }
 
 bool AssignmentCostEstimator::estimates_like(const AssignmentCostEstimator& other) const {

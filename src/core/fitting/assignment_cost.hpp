@@ -23,15 +23,10 @@ double get_assignment_cost_estimate(const BeltRecords& belt_records, const std::
 class AssignmentCostEstimator {
 public:
     explicit AssignmentCostEstimator(const BeltRecords& belt_records);
-    // Plain belts of the given lengths: no height modulation, no height term.
-    explicit AssignmentCostEstimator(std::span<const int> belt_lengths);
 
     // vectors holds the real belts one after another, in the records' lengths (a shorter
     // sequence leaves the last belts short or empty).
     double estimate(std::span<const Vec3> vectors);
-    // Whether the estimate depends on the belt lengths alone (no modulation, no height
-    // term), so that models with the same lengths share it.
-    bool is_plain() const { return is_plain_; }
     // Whether the two give equal estimates for every split: the same belts, modulations and
     // relative heights (models of one family often share them).
     bool estimates_like(const AssignmentCostEstimator& other) const;
@@ -48,7 +43,6 @@ private:
 
     std::vector<Belt> belts_;
     bool has_height_term_ = false;
-    bool is_plain_ = true;
     std::vector<Vec3> offsets_;
     std::vector<Vec3> centroids_;
     std::vector<int> belt_sizes_;

@@ -127,10 +127,6 @@ const ScanSplits& DirectionScan::get_splits(std::span<const int> belt_lengths, i
     return layout;
 }
 
-std::span<const double> DirectionScan::get_plain_costs(const ScanSplits& splits) {
-    return get_costs(splits, AssignmentCostEstimator(splits.belt_lengths));
-}
-
 std::span<const double> DirectionScan::get_costs(const ScanSplits& splits, const AssignmentCostEstimator& estimator) {
     const auto own = std::find_if(layouts_.begin(), layouts_.end(), [&](const ScanSplits& l) { return &l == &splits; });
     if (own == layouts_.end()) return {};

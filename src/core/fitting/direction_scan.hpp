@@ -4,7 +4,7 @@
 // in index order), and the distinct splits of those orders into belts of given lengths. The
 // orders depend only on the arrangement and the splits only on the belt lengths, so both are
 // computed once and shared by every model of the arrangement; so are the cost estimates of
-// models whose estimate depends on the lengths alone. One scan belongs to one arrangement
+// models that estimate alike. One scan belongs to one arrangement
 // and is used by one thread at a time.
 
 #include <array>
@@ -51,9 +51,6 @@ public:
     // left out.
     const ScanSplits& get_splits(std::span<const int> belt_lengths, int n_perspectives,
                                  bool has_pseudo_horizontal_mirror);
-    // The cost estimates of plain belts (AssignmentCostEstimator::is_plain) for the splits of
-    // a layout this scan handed out, in split order.
-    std::span<const double> get_plain_costs(const ScanSplits& splits);
     // The estimates of the splits of a layout this scan handed out, in split order, by an
     // estimator of the layout's lengths; computed once for all estimators that estimate alike.
     std::span<const double> get_costs(const ScanSplits& splits, const AssignmentCostEstimator& estimator);
