@@ -187,15 +187,19 @@ const ModelFit* AtomArrangement::find_parent_by_name(const ModelFit* parent_fit)
     return find_stored_fit(parent_fit->name());
 }
 
-ModelFit AtomArrangement::run_assignment(const RealBelts& real_belts, const BeltMap& belt_map,
-                                         const ModelFit* parent_fit) {
-    ModelFit::Options options;
-    options.parent_model = find_parent_by_name(parent_fit);
-    ModelFit fit(environment_, *current_precursor, real_belts, belt_map, std::move(options));
-    fit.prepare();
-    fit.optimize(2);
+void AtomArrangement::run_assignment(std::optional<ModelFit>& slot, const RealBelts& real_belts, const BeltMap& belt_map,
+                                     const ModelFit* parent_fit) {
+    const ModelFit* parent = find_parent_by_name(parent_fit);
+    if (slot) {
+        slot->restart(*current_precursor, real_belts, belt_map, parent);
+    } else {
+        ModelFit::Options options;
+        options.parent_model = parent;
+        slot.emplace(environment_, *current_precursor, real_belts, belt_map, std::move(options));
+    }
+    slot->prepare();
+    slot->optimize(2);
     ++n_fit_attempts;
-    return fit;
 }
 
 std::optional<ModelFit> AtomArrangement::run_model() {
@@ -208,17 +212,7 @@ std::optional<ModelFit> AtomArrangement::run_model() {
     // The fit of each candidate is made in the storage of the last one discarded.
     std::optional<ModelFit> spare;
     const CandidateVisitor try_candidate = [&](const AssignmentCandidate& candidate) {
-        const ModelFit* parent = find_parent_by_name(candidate.parent_fit);
-        if (spare) {
-            spare->restart(*current_precursor, candidate.real_belts, candidate.belt_map, parent);
-        } else {
-            ModelFit::Options options;
-            options.parent_model = parent;
-            spare.emplace(environment_, *current_precursor, candidate.real_belts, candidate.belt_map, std::move(options));
-        }
-        spare->prepare();
-        spare->optimize(2);
-        ++n_fit_attempts;
+        run_assignment(spare, candidate.real_belts, candidate.belt_map, candidate.parent_fit);
         const double delta = spare->delta();
         if (delta + 1e-05 < (best ? best->delta() : INF)) std::swap(best, spare);
         return !(delta < 1e-05);
@@ -282,11 +276,12 @@ std::optional<ModelFit> AtomArrangement::compare_backup_assignments(AssignmentGe
                                                   return true;
                                               });
     if (pairs.empty()) return best;
+    std::optional<ModelFit> spare;
     for (const auto& [parent, map] : pairs) {
         const std::optional<RealBelts> real = generator.build_real_belts(map);
         if (!real) continue;
-        ModelFit fit = run_assignment(*real, map, parent);
-        if (fit.delta() < (best ? best->delta() : INF)) best = std::move(fit);
+        run_assignment(spare, *real, map, parent);
+        if (spare->delta() < (best ? best->delta() : INF)) std::swap(best, spare);
     }
     if (!best) return best;
     best->optimize(10, 2);

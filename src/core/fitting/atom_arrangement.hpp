@@ -137,7 +137,10 @@ public:
 
     // The steps of fitting, public for tests.
     std::optional<ModelFit> run_model();
-    ModelFit run_assignment(const RealBelts& real_belts, const BeltMap& belt_map, const ModelFit* parent_fit);
+    // The fit of one pairing, prepared and optimised, made in slot (in the storage of the fit
+    // it holds, if any).
+    void run_assignment(std::optional<ModelFit>& slot, const RealBelts& real_belts, const BeltMap& belt_map,
+                        const ModelFit* parent_fit);
     std::optional<ModelFit> compare_backup_assignments(std::optional<ModelFit> best);
     bool check_model_viability_by_generic_delta() const;
     void construct_symmetree();
