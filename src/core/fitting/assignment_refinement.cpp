@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <numeric>
 
 #include "core/fitting/shape_symmetry.hpp"
 #include "core/structures/principal_directions.hpp"
@@ -107,13 +106,29 @@ void AssignmentRefinement::reset_seen(const ModelFit& fit) {
 }
 
 bool AssignmentRefinement::assign(std::span<const Vec3> placed) {
+    // The costs and each row's cheapest column in one pass; the solver only has to settle
+    // the rows that want the same column.
     const std::size_t n = placed.size();
     cost_.resize(n * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) cost_[i * n + j] = get_squared_distance(placed[i], vectors_[j]);
-    }
     pairing_.resize(n);
-    return solve_min_cost_assignment(cost_, n, pairing_, scratch_);
+    bool is_finite = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        double* const row = cost_.data() + i * n;
+        const Vec3 p = placed[i];
+        double least = std::numeric_limits<double>::infinity();
+        std::size_t cheapest = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double c = get_squared_distance(p, vectors_[j]);
+            row[j] = c;
+            is_finite &= std::isfinite(c);
+            if (c < least) {
+                least = c;
+                cheapest = j;
+            }
+        }
+        pairing_[i] = static_cast<int>(cheapest);
+    }
+    return is_finite && complete_min_cost_assignment(cost_, n, pairing_, scratch_);
 }
 
 std::optional<ModelFit> AssignmentRefinement::repair(const ModelFit& fit) {
@@ -257,15 +272,7 @@ void AssignmentRefinement::weigh_every_pairing(double threshold) {
     const std::size_t n = shape_.size();
     std::vector<int>& pairing = pairing_;
     pairing.resize(n);
-    std::iota(pairing.begin(), pairing.end(), 0);
     Mat3 h{};
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3& m = shape_[i];
-        const Vec3& r = vectors_[static_cast<std::size_t>(pairing[i])];
-        for (int a = 0; a < 3; ++a) {
-            for (int b = 0; b < 3; ++b) h[a][b] += m[a] * r[b];
-        }
-    }
     // A pairing promises less than the threshold only when its overlap exceeds this; the
     // overlap is at most sqrt(3) times the Frobenius norm of H, a cheap first test.
     const double needed_overlap_squared =
@@ -297,26 +304,54 @@ void AssignmentRefinement::weigh_every_pairing(double threshold) {
         if (is_full) settled_.erase(std::max_element(settled_.begin(), settled_.end(), by_promise));
         settled_.push_back({promise, IDENTITY_MATRIX, pairing});
     };
-    consider();
-    // Heap's algorithm: every pairing once, each from the last by one swap; swapping the
-    // vectors of vertices k and i changes H by (m_k - m_i)(r_i - r_k)^T (r before the swap).
-    heap_counter_.assign(n, 0);
-    for (std::size_t i = 1; i < n;) {
-        if (heap_counter_[i] < i) {
-            const std::size_t k = i % 2 == 0 ? 0 : heap_counter_[i];
-            const Vec3 dm = diff(shape_[k], shape_[i]);
-            const Vec3 dr =
-                diff(vectors_[static_cast<std::size_t>(pairing[i])], vectors_[static_cast<std::size_t>(pairing[k])]);
+    // A symmetry s of the shape makes pairing p and p∘s one pairing, and p∘s gives vector 0
+    // to the image of p's vertex under s. So vector 0 only needs to go to one vertex of each
+    // orbit (the lowest), and the other vectors take every order on the remaining vertices.
+    for (std::size_t first = 0; first < n; ++first) {
+        bool is_lowest_of_orbit = true;
+        for (const std::vector<int>& symmetry : symmetries_) {
+            if (static_cast<std::size_t>(symmetry[first]) < first) is_lowest_of_orbit = false;
+        }
+        if (!is_lowest_of_orbit) continue;
+        positions_.clear();
+        pairing[first] = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == first) continue;
+            pairing[i] = static_cast<int>(positions_.size()) + 1;
+            positions_.push_back(i);
+        }
+        h = {};
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec3& m = shape_[i];
+            const Vec3& r = vectors_[static_cast<std::size_t>(pairing[i])];
             for (int a = 0; a < 3; ++a) {
-                for (int b = 0; b < 3; ++b) h[a][b] += dm[a] * dr[b];
+                for (int b = 0; b < 3; ++b) h[a][b] += m[a] * r[b];
             }
-            std::swap(pairing[k], pairing[i]);
-            consider();
-            ++heap_counter_[i];
-            i = 1;
-        } else {
-            heap_counter_[i] = 0;
-            ++i;
+        }
+        consider();
+        // Heap's algorithm over the other vertices: every order once, each from the last by
+        // one swap; swapping the vectors of vertices k and i changes H by
+        // (m_k - m_i)(r_i - r_k)^T (r before the swap).
+        const std::size_t n_free = positions_.size();
+        heap_counter_.assign(n_free, 0);
+        for (std::size_t c = 1; c < n_free;) {
+            if (heap_counter_[c] < c) {
+                const std::size_t k = positions_[c % 2 == 0 ? 0 : heap_counter_[c]];
+                const std::size_t i = positions_[c];
+                const Vec3 dm = diff(shape_[k], shape_[i]);
+                const Vec3 dr =
+                    diff(vectors_[static_cast<std::size_t>(pairing[i])], vectors_[static_cast<std::size_t>(pairing[k])]);
+                for (int a = 0; a < 3; ++a) {
+                    for (int b = 0; b < 3; ++b) h[a][b] += dm[a] * dr[b];
+                }
+                std::swap(pairing[k], pairing[i]);
+                consider();
+                ++heap_counter_[c];
+                c = 1;
+            } else {
+                heap_counter_[c] = 0;
+                ++c;
+            }
         }
     }
 }

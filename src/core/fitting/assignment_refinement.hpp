@@ -8,8 +8,8 @@
 //    again), and this repeats until the pairing no longer changes or delta stops falling.
 // 2. Further starts, for fits still above a delta that the regular series reliably reaches:
 //    the fitted shape (and, for a model with free parameters, its prototype) is laid onto the
-//    atoms in other ways. Up to five vertices every pairing is weighed by its rigid deviation;
-//    above that the shape is laid from starting orientations (principal axes onto principal
+//    atoms in other ways. Up to six vertices every pairing is weighed by its rigid deviation
+//    (one of each set that a symmetry of the shape makes alike); above that the shape is laid from starting orientations (principal axes onto principal
 //    axes, a model vertex pair onto each atom pair, a spread of rotations) and each settled by
 //    alternating assignment and best rotation. Pairings whose rigid deviation promises a
 //    lower delta are refitted and re-paired as in step 1, the most promising first.
@@ -38,7 +38,7 @@ public:
     // the tests) and against the cost of the regular series.
     struct Limits {
         double starts_above_delta = 10.0;         // step 2 only for fits above this delta
-        std::size_t max_exhaustive_vertices = 5;  // every pairing up to this many vertices
+        std::size_t max_exhaustive_vertices = 6;  // every pairing up to this many vertices
         std::size_t max_all_pairs_vertices = 8;   // a start per atom pair up to here ...
         int pair_starts_per_atom = 2;             // ... then this many per atom, best matched first
         std::size_t max_pair_start_vertices = 11; // above: principal axes only
@@ -116,6 +116,7 @@ private:
     std::vector<double> lengths_;
     std::vector<double> pair_angles_;  // n x n, -1 where a pair gives no frame
     std::vector<std::size_t> heap_counter_;
+    std::vector<std::size_t> positions_;  // the vertices whose vectors the enumeration orders
     MinCostAssignmentScratch scratch_;
     RigidAlignment alignment_;
     int n_refits_ = 0;

@@ -8,25 +8,41 @@ namespace morphalyst {
 bool solve_min_cost_assignment(std::span<const double> cost, std::size_t n, std::span<int> row_to_column,
                                MinCostAssignmentScratch& scratch) {
     if (cost.size() != n * n || row_to_column.size() != n) return false;
-    // A NaN or infinite cost would leave the augmenting search without a column to take.
-    for (const double c : cost) {
-        if (!std::isfinite(c)) return false;
+    // Every row's cheapest column (the first of equal ones). A NaN or infinite cost would
+    // leave the augmenting search without a column to take.
+    bool is_finite = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* const row = cost.data() + i * n;
+        double least = row[0];
+        std::size_t cheapest = 0;
+        is_finite &= std::isfinite(least);
+        for (std::size_t j = 1; j < n; ++j) {
+            is_finite &= std::isfinite(row[j]);
+            if (row[j] < least) {
+                least = row[j];
+                cheapest = j;
+            }
+        }
+        row_to_column[i] = static_cast<int>(cheapest);
     }
+    if (!is_finite) return false;
+    return complete_min_cost_assignment(cost, n, row_to_column, scratch);
+}
+
+bool complete_min_cost_assignment(std::span<const double> cost, std::size_t n, std::span<int> row_to_column,
+                                  MinCostAssignmentScratch& scratch) {
+    if (cost.size() != n * n || row_to_column.size() != n) return false;
     constexpr double INF = std::numeric_limits<double>::infinity();
-    // Every row's cheapest column (the first of equal ones). When they are all different,
-    // that choice is optimal (its sum is a lower bound on every assignment): the common case
-    // of a shape already laid well.
+    // When the cheapest columns are all different, that choice is optimal (its sum is a lower
+    // bound on every assignment): the common case of a shape already laid well.
     std::vector<char>& taken = scratch.is_used;
     taken.assign(n, 0);
     bool is_permutation = true;
     for (std::size_t i = 0; i < n; ++i) {
-        std::size_t cheapest = 0;
-        for (std::size_t j = 1; j < n; ++j) {
-            if (cost[i * n + j] < cost[i * n + cheapest]) cheapest = j;
-        }
+        const std::size_t cheapest = static_cast<std::size_t>(row_to_column[i]);
+        if (cheapest >= n) return false;
         is_permutation = is_permutation && !taken[cheapest];
         taken[cheapest] = 1;
-        row_to_column[i] = static_cast<int>(cheapest);
     }
     if (is_permutation) return true;
 

@@ -27,4 +27,10 @@ struct MinCostAssignmentScratch {
 bool solve_min_cost_assignment(std::span<const double> cost, std::size_t n, std::span<int> row_to_column,
                                MinCostAssignmentScratch& scratch);
 
+// The same for a caller that found every row's cheapest column (the first of equal ones)
+// while filling the costs, and holds it in row_to_column: the rows that share a column are
+// then reassigned. Costs must be finite. Gives what the call above gives.
+bool complete_min_cost_assignment(std::span<const double> cost, std::size_t n, std::span<int> row_to_column,
+                                  MinCostAssignmentScratch& scratch);
+
 }  // namespace morphalyst

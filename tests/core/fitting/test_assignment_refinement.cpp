@@ -281,6 +281,15 @@ TEST(MinCostAssignment, MatchesEveryPermutationOnSmallMatrices) {
         for (double& c : cost) c = trial % 2 == 0 ? std::floor(4.0 * uniform(random)) : 10.0 * uniform(random);
         std::vector<int> assignment(n);
         ASSERT_TRUE(solve_min_cost_assignment(cost, n, assignment, scratch));
+        // Handed each row's first cheapest column, the completion gives the same answer.
+        std::vector<int> completed(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            completed[i] = static_cast<int>(std::min_element(cost.begin() + static_cast<std::ptrdiff_t>(i * n),
+                                                             cost.begin() + static_cast<std::ptrdiff_t>(i * n + n)) -
+                                            (cost.begin() + static_cast<std::ptrdiff_t>(i * n)));
+        }
+        ASSERT_TRUE(complete_min_cost_assignment(cost, n, completed, scratch));
+        EXPECT_EQ(completed, assignment) << "trial " << trial;
         std::vector<int> columns = assignment;
         std::sort(columns.begin(), columns.end());
         for (std::size_t j = 0; j < n; ++j) ASSERT_EQ(columns[j], static_cast<int>(j));
@@ -302,6 +311,8 @@ TEST(MinCostAssignment, MatchesEveryPermutationOnSmallMatrices) {
     std::vector<int> two(2);
     EXPECT_FALSE(solve_min_cost_assignment(std::vector<double>{1.0, NAN, 2.0, 3.0}, 2, two, scratch));
     EXPECT_FALSE(solve_min_cost_assignment(std::vector<double>{1.0, 2.0, 3.0}, 2, two, scratch));
+    two = {0, 2};  // a column out of range
+    EXPECT_FALSE(complete_min_cost_assignment(std::vector<double>{1.0, 2.0, 3.0, 4.0}, 2, two, scratch));
 }
 
 TEST(RigidAlignment, ClosedFormOverlapAgreesWithTheDecomposition) {
