@@ -1,6 +1,7 @@
 #include "core/fitting/direction_scan.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 
@@ -107,8 +108,14 @@ const ScanSplits& DirectionScan::get_splits(std::span<const int> belt_lengths, i
     layout.n_indices = n;
     if (n == 0) return layout;
 
-    seen_.clear(n);
     const bool is_palindrome = std::equal(belt_lengths.begin(), belt_lengths.end(), belt_lengths.rbegin());
+    const bool fills_exactly = std::ranges::all_of(belt_lengths, [](int length) { return length >= 0; }) &&
+                               std::accumulate(belt_lengths.begin(), belt_lengths.end(), std::size_t{0}) == n;
+    if (fills_exactly && n <= 64) {
+        collect_splits_by_sets(layout, is_palindrome);
+        return layout;
+    }
+    seen_.clear(n);
     std::vector<int> order(n);
     for (std::size_t d = 0; d < N_DIRECTIONS; ++d) {
         std::copy_n(orders_.begin() + static_cast<std::ptrdiff_t>(d * n), n, order.begin());
@@ -125,6 +132,43 @@ const ScanSplits& DirectionScan::get_splits(std::span<const int> belt_lengths, i
         }
     }
     return layout;
+}
+
+void DirectionScan::collect_splits_by_sets(ScanSplits& layout, bool is_palindrome) {
+    // A belt as the bit set of its vectors: two cuts are the same split when their sets are,
+    // and reading the bits upwards lists each belt in ascending order, so nothing is sorted.
+    // The splits come out as cut_into_belts would give them, in the same order.
+    const std::size_t n = units_.size();
+    const std::span<const int> lengths = layout.belt_lengths;
+    const std::size_t n_belts = lengths.size();
+    belt_sets_.resize(n_belts);
+    reversed_sets_.resize(n_belts);
+    seen_sets_.clear(n_belts);
+    const auto append = [&](std::span<const std::uint64_t> sets) {
+        for (std::uint64_t set : sets) {
+            for (; set != 0; set &= set - 1) layout.indices.push_back(std::countr_zero(set));
+        }
+    };
+    for (std::size_t d = 0; d < N_DIRECTIONS; ++d) {
+        const int* const order = orders_.data() + d * n;
+        for (int perspective = 0; perspective < layout.n_perspectives; ++perspective) {
+            std::size_t at = 0;
+            for (std::size_t b = 0; b < n_belts; ++b) {
+                std::uint64_t set = 0;
+                for (int k = 0; k < lengths[b]; ++k, ++at) {
+                    // Later perspectives read the order from the far end.
+                    const int index = perspective >= 1 ? order[n - 1 - at] : order[at];
+                    set |= std::uint64_t{1} << index;
+                }
+                belt_sets_[b] = set;
+            }
+            if (!seen_sets_.insert(belt_sets_)) continue;
+            std::reverse_copy(belt_sets_.begin(), belt_sets_.end(), reversed_sets_.begin());
+            if (is_palindrome) seen_sets_.insert(reversed_sets_);
+            append(belt_sets_);
+            if (layout.has_pseudo_horizontal_mirror) append(reversed_sets_);
+        }
+    }
 }
 
 std::span<const double> DirectionScan::get_costs(const ScanSplits& splits, const AssignmentCostEstimator& estimator) {

@@ -8,6 +8,7 @@
 // and is used by one thread at a time.
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <span>
 #include <vector>
@@ -66,6 +67,8 @@ public:
 private:
     void compute_orders();
     void compute_extended_orders();
+    // The splits of a layout whose belts hold every vector once, for at most 64 vectors.
+    void collect_splits_by_sets(ScanSplits& layout, bool is_palindrome);
 
     std::span<const Vec3> units_;
     std::span<const Vec3> vectors_;
@@ -78,6 +81,9 @@ private:
     std::vector<int> cut_;
     std::vector<int> reversed_;
     PairingSet seen_;  // every split met and its reversal
+    std::vector<std::uint64_t> belt_sets_;  // one bit per vector, belt by belt
+    std::vector<std::uint64_t> reversed_sets_;
+    BasicPairingSet<std::uint64_t> seen_sets_;
     std::vector<Vec3> picked_;
 };
 
