@@ -9,9 +9,10 @@
 // 2. Further starts, for fits still above a delta that the regular series reliably reaches:
 //    the fitted shape (and, for a model with free parameters, its prototype) is laid onto the
 //    atoms in other ways. Up to six vertices every pairing is weighed by its rigid deviation
-//    (one of each set that a symmetry of the shape makes alike); above that the shape is laid from starting orientations (principal axes onto principal
-//    axes, a model vertex pair onto each atom pair, a spread of rotations) and each settled by
-//    alternating assignment and best rotation. Pairings whose rigid deviation promises a
+//    (one of each set that a symmetry of the shape makes alike); above that the shape is laid
+//    from starting orientations (principal axes onto principal axes, a model vertex pair onto
+//    each atom pair, a spread of rotations) and each settled by alternating assignment and
+//    best rotation. Pairings whose rigid deviation promises a
 //    lower delta are refitted and re-paired as in step 1, the most promising first.
 //
 // One refinement object serves one arrangement's fits in turn (it only holds working
