@@ -12,8 +12,8 @@
 //    (one of each set that a symmetry of the shape makes alike); above that the shape is laid
 //    from starting orientations (principal axes onto principal axes, a model vertex pair onto
 //    each atom pair, a spread of rotations) and each settled by alternating assignment and
-//    best rotation. Pairings whose rigid deviation promises a
-//    lower delta are refitted and re-paired as in step 1, the most promising first.
+//    best rotation. Pairings whose rigid deviation promises a lower delta are refitted and
+//    re-paired as in step 1, the most promising first.
 //
 // One refinement object serves one arrangement's fits in turn (it only holds working
 // storage); separate arrangements use separate objects, so threads never share one.
