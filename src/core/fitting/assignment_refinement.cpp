@@ -320,14 +320,7 @@ void AssignmentRefinement::weigh_every_pairing(double threshold) {
             pairing[i] = static_cast<int>(positions_.size()) + 1;
             positions_.push_back(i);
         }
-        h = {};
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vec3& m = shape_[i];
-            const Vec3& r = vectors_[static_cast<std::size_t>(pairing[i])];
-            for (int a = 0; a < 3; ++a) {
-                for (int b = 0; b < 3; ++b) h[a][b] += m[a] * r[b];
-            }
-        }
+        h = get_pairing_product(shape_, vectors_, pairing);
         consider();
         // Heap's algorithm over the other vertices: every order once, each from the last by
         // one swap; swapping the vectors of vertices k and i changes H by

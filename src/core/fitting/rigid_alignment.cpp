@@ -10,8 +10,7 @@
 
 namespace morphalyst {
 
-RigidAlignment align_rigidly(std::span<const Vec3> model, std::span<const Vec3> real, std::span<const int> pairing) {
-    // H = sum m r^T = U S V^T; R = V diag(1, 1, d) U^T with d = sign det(V U^T) keeps R proper.
+Mat3 get_pairing_product(std::span<const Vec3> model, std::span<const Vec3> real, std::span<const int> pairing) {
     Mat3 h{};
     for (std::size_t i = 0; i < model.size(); ++i) {
         const Vec3& m = model[i];
@@ -20,6 +19,12 @@ RigidAlignment align_rigidly(std::span<const Vec3> model, std::span<const Vec3> 
             for (int b = 0; b < 3; ++b) h[a][b] += m[a] * r[b];
         }
     }
+    return h;
+}
+
+RigidAlignment align_rigidly(std::span<const Vec3> model, std::span<const Vec3> real, std::span<const int> pairing) {
+    // H = sum m r^T = U S V^T; R = V diag(1, 1, d) U^T with d = sign det(V U^T) keeps R proper.
+    const Mat3 h = get_pairing_product(model, real, pairing);
     RigidAlignment alignment;
     // While det H > 0, R is the polar factor of H^T.
     Mat3 h_transposed{};

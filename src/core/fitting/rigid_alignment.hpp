@@ -16,6 +16,9 @@ struct RigidAlignment {
     double overlap = 0.0;
 };
 
+// H = sum m_i r_pairing(i)^T, whose singular values give the best overlap.
+Mat3 get_pairing_product(std::span<const Vec3> model, std::span<const Vec3> real, std::span<const int> pairing);
+
 // model[i] is paired with real[pairing[i]].
 RigidAlignment align_rigidly(std::span<const Vec3> model, std::span<const Vec3> real, std::span<const int> pairing);
 
