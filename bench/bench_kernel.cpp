@@ -10,7 +10,7 @@
 #include "core/structures/angles.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/combination_generators.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/principal_directions.hpp"
 #include "core/structures/rotation.hpp"
 #include "core/structures/symmetry_matrix_ops.hpp"

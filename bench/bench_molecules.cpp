@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 #include "core/structures/input_file_parser.hpp"
 #include "core/structures/molecule_arrangements.hpp"
 #include "core/structures/molecule_groups.hpp"

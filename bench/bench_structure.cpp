@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 #include "core/structures/input_file_parser.hpp"
 #include "core/structures/structure.hpp"
 #include "core/structures/structure_file_formats.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/run/typed_entries.hpp"
+#include "core/settings/typed_entries.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/gui/viewer_fixtures.hpp"
-#include "gui/run_displays.hpp"
+#include "gui/viewer/run_displays.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 #include "core/structures/input_file_parser.hpp"
 #include "core/structures/structure.hpp"
 #include "core/structures/structure_file_formats.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/analysis_options.hpp"
-#include "core/run/settings_keys.hpp"
-#include "core/run/settings_validation.hpp"
+#include "core/settings/settings_keys.hpp"
+#include "core/settings/settings_validation.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     morphalyst::RunSettings settings = morphalyst::DICT_INPUT_DEFAULT();

@@ -33,7 +33,7 @@
 #include "core/fitting/precursor_cache.hpp"
 #include "core/fitting/relation_proof.hpp"
 #include "core/models/model_precursor.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "library/relation_children.hpp"
 #include "library/model_sections.hpp"
 #include "library/model_tables.hpp"

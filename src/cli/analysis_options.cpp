@@ -7,11 +7,11 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/run/literal_reader.hpp"
-#include "core/run/text_forms.hpp"
-#include "core/run/settings_keys.hpp"
-#include "core/run/settings_validation.hpp"
-#include "core/run/typed_entries.hpp"
+#include "core/base/literal_reader.hpp"
+#include "core/base/text_forms.hpp"
+#include "core/settings/settings_keys.hpp"
+#include "core/settings/settings_validation.hpp"
+#include "core/settings/typed_entries.hpp"
 #include "core/tracing/graph_instruction_getter.hpp"
 #include "core/tracing/graph_tracing_vocabulary.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/run/run_settings.hpp"
-#include "core/run/value.hpp"
+#include "core/settings/run_settings.hpp"
+#include "core/base/value.hpp"
 
 namespace morphalyst::cli {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 #include "core/run/shared_run_models.hpp"
 
 namespace morphalyst::cli {

@@ -10,7 +10,7 @@
 
 #include "cli/json_writer.hpp"
 #include "core/structures/input_file_parser.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/structure.hpp"
 #include "core/structures/symmetry_instructions.hpp"
 #include "core/structures/vector_ops.hpp"

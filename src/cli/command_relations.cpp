@@ -6,7 +6,7 @@
 
 #include "core/fitting/precursor_cache.hpp"
 #include "core/fitting/relation_proof.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "library/model_tables.hpp"
 
 namespace morphalyst::cli {

@@ -4,7 +4,7 @@
 #include <iomanip>
 #include <vector>
 
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 
 namespace morphalyst::cli {
 namespace {

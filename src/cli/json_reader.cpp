@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/run/utf8.hpp"
+#include "core/base/utf8.hpp"
 
 namespace morphalyst::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 
 namespace morphalyst::cli {
 

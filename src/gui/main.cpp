@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "gui/main_window.hpp"
+#include "gui/windows/main_window.hpp"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

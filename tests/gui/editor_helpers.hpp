@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "gui/crit_search.hpp"
-#include "gui/improved_combobox.hpp"
-#include "gui/main_window.hpp"
-#include "gui/secondary_window.hpp"
+#include "gui/kit/crit_search.hpp"
+#include "gui/kit/improved_combobox.hpp"
+#include "gui/windows/main_window.hpp"
+#include "gui/windows/secondary_window.hpp"
 
 namespace morphalyst::gui::testing {
 

@@ -7,10 +7,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/run/run_settings.hpp"
-#include "gui/comment_line.hpp"
-#include "gui/form_context.hpp"
-#include "gui/grid_placement.hpp"
+#include "core/settings/run_settings.hpp"
+#include "gui/kit/comment_line.hpp"
+#include "gui/kit/form_context.hpp"
+#include "gui/kit/grid_placement.hpp"
 
 namespace morphalyst::gui {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/main_window.hpp"
+#include "gui/windows/main_window.hpp"
 
 namespace morphalyst::gui::testing {
 

@@ -1,4 +1,4 @@
-#include "gui/comment_line.hpp"
+#include "gui/kit/comment_line.hpp"
 
 #include <gtest/gtest.h>
 

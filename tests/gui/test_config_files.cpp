@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <fstream>
 
-#include "core/run/settings_keys.hpp"
-#include "gui/config_files.hpp"
-#include "gui/config_storage.hpp"
-#include "gui/custom_relation_check.hpp"
-#include "gui/model_record_literal.hpp"
-#include "gui/run_flow.hpp"
+#include "core/settings/settings_keys.hpp"
+#include "core/settings/config_files.hpp"
+#include "gui/windows/config_storage.hpp"
+#include "core/models/custom_relation_check.hpp"
+#include "core/models/model_record_literal.hpp"
+#include "gui/windows/run_flow.hpp"
 #include "library/model_tables.hpp"
 
 using namespace morphalyst;

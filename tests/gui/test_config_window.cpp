@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "gui/config_window.hpp"
-#include "gui/model_display.hpp"
+#include "gui/windows/config_window.hpp"
+#include "gui/viewer/model_display.hpp"
 #include "editor_helpers.hpp"
 #include "main_window_fixture.hpp"
 

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "core/models/model_catalogue.hpp"
-#include "core/run/settings_keys.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/settings/settings_keys.hpp"
+#include "core/base/text_forms.hpp"
 #include "core/structures/covalent_radii.hpp"
 #include "core/tracing/graph_instruction_table.hpp"
 #include "core/tracing/graph_tracing_vocabulary.hpp"
-#include "gui/crit_search.hpp"
-#include "gui/criteria_lines.hpp"
+#include "gui/kit/crit_search.hpp"
+#include "core/settings/criteria_lines.hpp"
 #include "kit_test_window.hpp"
 
 namespace morphalyst::gui {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/custom_model_rules.hpp"
-#include "gui/custom_model_window_tables.hpp"
+#include "core/models/custom_model_rules.hpp"
+#include "gui/windows/custom_model_window_tables.hpp"
 #include "library/model_tables.hpp"
 
 using namespace morphalyst;

@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-#include "gui/better_button.hpp"
-#include "gui/config_window.hpp"
-#include "gui/custom_model_window.hpp"
-#include "gui/model_display.hpp"
+#include "gui/kit/better_button.hpp"
+#include "gui/windows/config_window.hpp"
+#include "gui/windows/custom_model_window.hpp"
+#include "gui/viewer/model_display.hpp"
 #include "editor_helpers.hpp"
 #include "main_window_fixture.hpp"
 

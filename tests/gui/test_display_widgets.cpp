@@ -16,8 +16,8 @@
 
 #include "../core/fitting/arrangement_run.hpp"
 #include "core/structures/vector_ops.hpp"
-#include "gui/model_display.hpp"
-#include "gui/run_displays.hpp"
+#include "gui/viewer/model_display.hpp"
+#include "gui/viewer/run_displays.hpp"
 #include "viewer_fixtures.hpp"
 
 namespace morphalyst::gui {

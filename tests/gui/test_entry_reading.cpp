@@ -3,9 +3,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "core/run/settings_keys.hpp"
-#include "core/run/text_forms.hpp"
-#include "gui/entry_array.hpp"
+#include "core/settings/settings_keys.hpp"
+#include "core/base/text_forms.hpp"
+#include "gui/kit/entry_array.hpp"
 #include "kit_test_window.hpp"
 
 namespace morphalyst::gui {

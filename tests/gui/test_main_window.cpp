@@ -11,10 +11,10 @@
 
 #include <algorithm>
 
-#include "gui/button_array.hpp"
-#include "gui/model_display.hpp"
-#include "gui/run_displays.hpp"
-#include "gui/run_flow.hpp"
+#include "gui/kit/button_array.hpp"
+#include "gui/viewer/model_display.hpp"
+#include "gui/viewer/run_displays.hpp"
+#include "gui/windows/run_flow.hpp"
 #include "main_window_fixture.hpp"
 
 using namespace morphalyst;

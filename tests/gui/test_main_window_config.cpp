@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "gui/config_files.hpp"
-#include "gui/model_record_literal.hpp"
+#include "core/settings/config_files.hpp"
+#include "core/models/model_record_literal.hpp"
 #include "library/model_tables.hpp"
 #include "main_window_fixture.hpp"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gallery_pictures.hpp"
-#include "gui/run_displays.hpp"
+#include "gui/viewer/run_displays.hpp"
 #include "main_window_fixture.hpp"
 
 using namespace morphalyst;

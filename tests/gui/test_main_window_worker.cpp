@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "gui/button_array.hpp"
+#include "gui/kit/button_array.hpp"
 #include "main_window_fixture.hpp"
 
 using namespace morphalyst;

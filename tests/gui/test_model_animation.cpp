@@ -1,6 +1,6 @@
 // Models in motion, checked step by step from the animation's own state.
 
-#include "gui/model_animation.hpp"
+#include "gui/viewer/model_animation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "viewer_fixtures.hpp"
 
 namespace morphalyst::gui {

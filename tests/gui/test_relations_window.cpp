@@ -6,9 +6,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "gui/config_window.hpp"
-#include "gui/custom_model_rules.hpp"
-#include "gui/relations_window.hpp"
+#include "gui/windows/config_window.hpp"
+#include "core/models/custom_model_rules.hpp"
+#include "gui/windows/relations_window.hpp"
 #include "editor_helpers.hpp"
 #include "main_window_fixture.hpp"
 

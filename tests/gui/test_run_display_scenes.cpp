@@ -1,6 +1,6 @@
 // What the fit, arrangement and cell displays draw, built from real runs.
 
-#include "gui/run_display_scenes.hpp"
+#include "gui/viewer/run_display_scenes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <deque>
 
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "viewer_fixtures.hpp"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/run/settings_keys.hpp"
-#include "gui/result_lines.hpp"
-#include "gui/run_flow.hpp"
+#include "core/settings/settings_keys.hpp"
+#include "gui/windows/result_lines.hpp"
+#include "gui/windows/run_flow.hpp"
 #include "viewer_fixtures.hpp"
 
 using namespace morphalyst;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/tracing/graph_instruction_table.hpp"
-#include "gui/config_window.hpp"
-#include "gui/tracing_instruction_rules.hpp"
-#include "gui/tracing_window.hpp"
+#include "gui/windows/config_window.hpp"
+#include "core/tracing/tracing_instruction_rules.hpp"
+#include "gui/windows/tracing_window.hpp"
 #include "editor_helpers.hpp"
 #include "main_window_fixture.hpp"
 

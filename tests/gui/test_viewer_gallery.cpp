@@ -9,8 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "gui/model_display.hpp"
-#include "gui/run_displays.hpp"
+#include "gui/viewer/model_display.hpp"
+#include "gui/viewer/run_displays.hpp"
 #include "viewer_fixtures.hpp"
 
 namespace morphalyst::gui {

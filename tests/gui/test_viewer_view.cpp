@@ -1,6 +1,6 @@
 // Gestures, projection, arrows and boxes of the viewer, without a window.
 
-#include "gui/viewer_view.hpp"
+#include "gui/viewer/viewer_view.hpp"
 
 #include <gtest/gtest.h>
 

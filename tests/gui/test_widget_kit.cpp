@@ -7,17 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "core/models/model_catalogue.hpp"
-#include "core/run/settings_keys.hpp"
+#include "core/settings/settings_keys.hpp"
 #include "core/tracing/graph_instruction_table.hpp"
 #include "core/tracing/graph_tracing_vocabulary.hpp"
-#include "gui/button_array.hpp"
-#include "gui/check_array.hpp"
-#include "gui/criteria_vocabulary.hpp"
-#include "gui/frame_array.hpp"
-#include "gui/framed_listbox.hpp"
-#include "gui/hints.hpp"
-#include "gui/improved_combobox.hpp"
-#include "gui/radio_array.hpp"
+#include "gui/kit/button_array.hpp"
+#include "gui/kit/check_array.hpp"
+#include "core/settings/criteria_vocabulary.hpp"
+#include "gui/kit/frame_array.hpp"
+#include "gui/kit/framed_listbox.hpp"
+#include "gui/kit/hints.hpp"
+#include "gui/kit/improved_combobox.hpp"
+#include "gui/kit/radio_array.hpp"
 #include "kit_test_window.hpp"
 
 namespace morphalyst::gui {

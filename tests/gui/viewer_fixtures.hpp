@@ -16,7 +16,7 @@
 #include "core/run/main_process.hpp"
 #include "core/structures/input_file_parser.hpp"
 #include "core/structures/structure.hpp"
-#include "gui/display_colours.hpp"
+#include "gui/viewer/display_colours.hpp"
 #include "library/model_tables.hpp"
 
 namespace morphalyst::gui::testing {

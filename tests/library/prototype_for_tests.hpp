@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 #include "library/belt_defaults.hpp"
 #include "library/model_record.hpp"
 

@@ -21,7 +21,7 @@
 #include "core/fitting/direction_scan.hpp"
 #include "core/fitting/pairing_set.hpp"
 #include "core/models/model_precursor.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 #include "library/model_tables.hpp"
 
 namespace morphalyst {

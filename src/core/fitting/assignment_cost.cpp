@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "core/structures/angles.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/principal_directions.hpp"
 #include "core/structures/vector_ops.hpp"
 

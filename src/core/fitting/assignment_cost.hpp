@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 #include "library/model_record.hpp"
 
 namespace morphalyst {

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "core/fitting/composition.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/vector_ops.hpp"
 

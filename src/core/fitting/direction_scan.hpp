@@ -15,7 +15,7 @@
 
 #include "core/fitting/assignment_cost.hpp"
 #include "core/fitting/pairing_set.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

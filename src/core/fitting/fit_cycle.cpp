@@ -7,7 +7,7 @@
 
 #include "core/fitting/model_fit.hpp"
 #include "core/models/math_errors.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "core/structures/rotation.hpp"
 #include "core/structures/vector_ops.hpp"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "core/structures/vector_ops.hpp"
 
 namespace morphalyst {

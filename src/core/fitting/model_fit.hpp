@@ -19,7 +19,7 @@
 #include "core/fitting/parameter_searches.hpp"
 #include "core/models/model_precursor.hpp"
 #include "core/models/tree_node.hpp"
-#include "core/run/warnings.hpp"
+#include "core/base/warnings.hpp"
 
 namespace morphalyst {
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "core/fitting/relation_proof.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/principal_directions.hpp"
 #include "core/structures/vector_ops.hpp"
 

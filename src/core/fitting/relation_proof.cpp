@@ -5,7 +5,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/principal_directions.hpp"
 #include "core/structures/vector_ops.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

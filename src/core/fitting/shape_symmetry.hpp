@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/geometry/decimal.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -11,7 +11,7 @@
 
 #include "core/geometry/decimal_vector.hpp"
 #include "core/geometry/delaunay_tetrahedron.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/geometry/decimal_vector.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/geometry/delaunay_tetrahedron.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -9,7 +9,7 @@
 
 #include <gmpxx.h>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

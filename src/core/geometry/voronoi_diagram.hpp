@@ -11,8 +11,8 @@
 #include "core/geometry/delaunay_tetrahedralisation.hpp"
 #include "core/geometry/delaunay_tetrahedron.hpp"
 #include "core/geometry/voronoi_face.hpp"
-#include "core/structures/numeric_conventions.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/numeric_conventions.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -5,7 +5,7 @@
 
 #include "core/models/math_errors.hpp"
 #include "core/models/math_numbers.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 
 namespace morphalyst {
 

@@ -1,6 +1,6 @@
 #include "core/models/math_numbers.hpp"
 
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 
 #include <algorithm>
 #include <charconv>

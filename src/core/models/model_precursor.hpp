@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/models/math_expression.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 #include "library/model_record.hpp"
 #include "library/ordered_map.hpp"
 

@@ -1,8 +1,8 @@
 #include "core/output/arrangement_reports.hpp"
 
 #include "core/output/report_format.hpp"
-#include "core/run/settings_keys.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/settings/settings_keys.hpp"
+#include "core/base/text_forms.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/vector_ops.hpp"
 

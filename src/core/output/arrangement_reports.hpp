@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/output/report_data.hpp"
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 
 namespace morphalyst {
 

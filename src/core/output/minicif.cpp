@@ -5,10 +5,10 @@
 
 #include "core/output/arrangement_reports.hpp"
 #include "core/output/report_format.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "core/structures/angles.hpp"
 #include "core/structures/cell_transformation.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/rotation.hpp"
 #include "core/structures/vector_ops.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/output/report_data.hpp"
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 
 namespace morphalyst {
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/run/warnings.hpp"
+#include "core/base/warnings.hpp"
 
 namespace morphalyst {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/run/utf8.hpp"
+#include "core/base/utf8.hpp"
 
 namespace morphalyst {
 namespace {

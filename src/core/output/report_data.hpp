@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/models/model_precursor.hpp"
-#include "core/run/warnings.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/warnings.hpp"
+#include "core/base/vector_types.hpp"
 #include "library/ordered_map.hpp"
 
 namespace morphalyst {

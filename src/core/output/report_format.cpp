@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 
 namespace morphalyst {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/run/text_forms.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/text_forms.hpp"
+#include "core/base/numeric_conventions.hpp"
 
 namespace morphalyst {
 namespace {

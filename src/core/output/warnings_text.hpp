@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/run/warnings.hpp"
+#include "core/base/warnings.hpp"
 
 namespace morphalyst {
 

@@ -13,7 +13,7 @@
 #include "core/models/general_symmetree.hpp"
 #include "core/models/model_precursor.hpp"
 #include "core/run/run_objects.hpp"
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 #include "core/structures/structure.hpp"
 #include "core/structures/structure_tracing.hpp"
 

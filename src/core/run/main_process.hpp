@@ -12,9 +12,9 @@
 #include "core/run/run_components.hpp"
 #include "core/run/run_progress.hpp"
 #include "core/run/run_objects.hpp"
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 #include "core/run/shared_run_models.hpp"
-#include "core/run/warnings.hpp"
+#include "core/base/warnings.hpp"
 
 namespace morphalyst {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/run/run_objects.hpp"
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 
 namespace morphalyst {
 

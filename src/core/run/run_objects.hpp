@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/output/report_data.hpp"
-#include "core/run/arrangement_key.hpp"
-#include "core/run/warnings.hpp"
+#include "core/settings/arrangement_key.hpp"
+#include "core/base/warnings.hpp"
 
 namespace morphalyst {
 

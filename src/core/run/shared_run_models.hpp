@@ -11,7 +11,7 @@
 
 #include "core/models/general_symmetree.hpp"
 #include "core/models/model_precursor.hpp"
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 
 namespace morphalyst {
 

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "core/structures/vector_ops.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "core/run/criteria_record.hpp"
+#include "core/settings/criteria_record.hpp"
 #include "core/structures/raw_atom_record.hpp"
 
 namespace morphalyst {

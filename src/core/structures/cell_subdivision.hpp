@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

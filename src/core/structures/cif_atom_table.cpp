@@ -9,7 +9,7 @@
 #include "core/structures/element_from_label.hpp"
 #include "core/structures/file_numbers.hpp"
 #include "core/structures/input_file_parser.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/rational_number_strings.hpp"
 #include "core/structures/repeated_rows.hpp"
 #include "core/structures/text_lines.hpp"

@@ -10,7 +10,7 @@
 
 #include "core/structures/cif_document.hpp"
 #include "core/structures/raw_atom_record.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

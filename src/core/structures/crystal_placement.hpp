@@ -15,7 +15,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/structures/raw_atom_record.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

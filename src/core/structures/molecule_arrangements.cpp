@@ -8,7 +8,7 @@
 
 #include "core/structures/coordination_environments.hpp"
 #include "core/structures/molecule_groups.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/structure_tracing.hpp"
 #include "core/structures/vector_ops.hpp"
 

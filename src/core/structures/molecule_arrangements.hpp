@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/geometry/voronoi_diagram.hpp"
-#include "core/run/arrangement_record.hpp"
+#include "core/settings/arrangement_record.hpp"
 #include "core/structures/atom.hpp"
 #include "core/structures/structure.hpp"
 

@@ -7,7 +7,7 @@
 #include <ranges>
 
 #include "core/structures/vector_ops.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/raw_atom_record.hpp"
 
 namespace morphalyst {

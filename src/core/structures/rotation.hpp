@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

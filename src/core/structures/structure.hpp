@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "core/geometry/voronoi_diagram.hpp"
-#include "core/run/run_settings.hpp"
-#include "core/run/warnings.hpp"
+#include "core/settings/run_settings.hpp"
+#include "core/base/warnings.hpp"
 #include "core/structures/atom.hpp"
 #include "core/structures/cell_subdivision.hpp"
 #include "core/structures/crystal_placement.hpp"
 #include "core/structures/raw_atom_record.hpp"
 #include "core/structures/stable_storage.hpp"
-#include "core/run/structure_record.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/settings/structure_record.hpp"
+#include "core/base/vector_types.hpp"
 #include "core/tracing/graph_instruction_getter.hpp"
 
 namespace morphalyst {

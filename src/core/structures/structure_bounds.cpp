@@ -8,8 +8,8 @@
 #include <set>
 #include <unordered_set>
 
-#include "core/run/text_forms.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/text_forms.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/structure.hpp"
 #include "core/structures/vector_ops.hpp"
 

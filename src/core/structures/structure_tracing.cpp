@@ -6,10 +6,10 @@
 #include <unordered_set>
 
 #include "core/fitting/composition.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/vector_ops.hpp"
 #include "core/tracing/vertex_graph.hpp"
-#include "core/run/warnings.hpp"
+#include "core/base/warnings.hpp"
 #include "core/tracing/graph_tracing_errors.hpp"
 #include "core/tracing/symmetric_graph.hpp"
 

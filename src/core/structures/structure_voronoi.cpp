@@ -12,9 +12,9 @@
 
 #include "core/geometry/voronoi_atoms.hpp"
 #include "core/geometry/voronoi_consistency.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "core/structures/cell_transformation.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/structure.hpp"
 #include "core/structures/vector_ops.hpp"
 #include "core/structures/voronoi_cell_certificate.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

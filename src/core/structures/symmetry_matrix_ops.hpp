@@ -1,7 +1,7 @@
 #pragma once
 // Crystallographic 3x4 symmetry operators acting on fractional vectors.
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

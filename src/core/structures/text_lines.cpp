@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/run/utf8.hpp"
+#include "core/base/utf8.hpp"
 
 namespace morphalyst {
 

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <ranges>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/structures/atom.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 #include "core/tracing/cluster.hpp"
 #include "core/tracing/graph_instruction.hpp"
 #include "core/tracing/graph_instruction_getter.hpp"

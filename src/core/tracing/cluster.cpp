@@ -7,7 +7,7 @@
 
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/neighbour_generators.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/tracing/vertex_graph.hpp"
 
 namespace morphalyst {

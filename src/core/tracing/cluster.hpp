@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/structures/atom.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 #include "core/tracing/graph_instruction.hpp"
 
 namespace morphalyst {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/run/value.hpp"
+#include "core/base/value.hpp"
 #include "library/ordered_map.hpp"
 
 namespace morphalyst {

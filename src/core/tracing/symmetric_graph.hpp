@@ -17,7 +17,7 @@
 
 #include "core/structures/cell_subdivision.hpp"
 #include "core/structures/crystal_placement.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/tracing/basic_graph.hpp"
 
 namespace morphalyst {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "fit_test_support.hpp"
 #include "library/model_tables.hpp"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 using namespace morphalyst;
 

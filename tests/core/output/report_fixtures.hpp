@@ -3,7 +3,7 @@
 // texts were computed independently with python3 (round-half-even formatting).
 
 #include "core/output/report_data.hpp"
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 #include "core/structures/vector_ops.hpp"
 
 namespace morphalyst::testing {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../output/output_test_folder.hpp"
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 #include "core/structures/input_file_parser.hpp"
 
 namespace morphalyst::testing {

@@ -1,5 +1,5 @@
-#include "core/run/literal_reader.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/base/literal_reader.hpp"
+#include "core/base/text_forms.hpp"
 
 #include <gtest/gtest.h>
 

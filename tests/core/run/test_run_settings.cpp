@@ -1,7 +1,7 @@
-#include "core/run/run_settings.hpp"
-#include "core/run/settings_keys.hpp"
-#include "core/run/settings_validation.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/settings/run_settings.hpp"
+#include "core/settings/settings_keys.hpp"
+#include "core/settings/settings_validation.hpp"
+#include "core/base/text_forms.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/run/arrangement_record.hpp"
-#include "core/run/structure_record.hpp"
+#include "core/settings/arrangement_record.hpp"
+#include "core/settings/structure_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "core/run/typed_entries.hpp"
+#include "core/settings/typed_entries.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "core/run/entry_tables.hpp"
-#include "core/run/text_forms.hpp"
+#include "core/settings/entry_tables.hpp"
+#include "core/base/text_forms.hpp"
 
 namespace morphalyst {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/run/value.hpp"
+#include "core/base/value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/run/warnings.hpp"
+#include "core/base/warnings.hpp"
 
 #include <gtest/gtest.h>
 

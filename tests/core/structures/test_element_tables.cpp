@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/run/run_components.hpp"
-#include "core/run/run_settings.hpp"
+#include "core/settings/run_settings.hpp"
 #include "core/structures/covalent_radii.hpp"
 #include "core/structures/element_wildcards.hpp"
 

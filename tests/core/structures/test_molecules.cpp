@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/fitting/composition.hpp"
-#include "core/run/warnings.hpp"
+#include "core/base/warnings.hpp"
 #include "core/structures/input_file_parser.hpp"
 #include "core/structures/molecule_groups.hpp"
 

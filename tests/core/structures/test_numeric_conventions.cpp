@@ -1,4 +1,4 @@
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../tracing/tracing_fixtures.hpp"
-#include "core/run/warnings.hpp"
+#include "core/base/warnings.hpp"
 #include "core/structures/crystal_placement.hpp"
 #include "core/fitting/composition.hpp"
 #include "core/structures/input_file_parser.hpp"

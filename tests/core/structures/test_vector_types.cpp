@@ -1,4 +1,4 @@
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 #include <gtest/gtest.h>
 

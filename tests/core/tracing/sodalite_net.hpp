@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/structures/symmetry_matrix_ops.hpp"
-#include "core/structures/vector_types.hpp"
+#include "core/base/vector_types.hpp"
 
 namespace morphalyst::testing {
 

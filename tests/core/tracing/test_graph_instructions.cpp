@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/text_forms.hpp"
+#include "core/base/text_forms.hpp"
 #include "core/tracing/generic_graph_instruction.hpp"
 #include "core/tracing/graph_instruction_getter.hpp"
 #include "core/tracing/graph_instruction_table.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/structures/crystal_placement.hpp"
-#include "core/structures/numeric_conventions.hpp"
+#include "core/base/numeric_conventions.hpp"
 #include "core/tracing/graph_tracing_errors.hpp"
 #include "core/tracing/vertex_graph.hpp"
 #include "sodalite_net.hpp"

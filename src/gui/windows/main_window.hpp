@@ -1,0 +1,216 @@
+#pragma once
+// The program's one top-level window and the owner of everything the user sets: the run
+// settings record, the loaded input files, the working copy of the model library with the
+// user's custom models, relations and disabled models, the custom tracing instructions, the
+// ignored arrangements and the current run driver. It reads the configuration files when it
+// is built and writes them when it closes; Preview and Run go to a worker thread, with a
+// progress bar and Cancel in the comment-line row.
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/models/model_catalogue.hpp"
+#include "core/run/main_process.hpp"
+#include "core/settings/run_settings.hpp"
+#include "gui/viewer/base_display.hpp"
+#include "gui/kit/check_array.hpp"
+#include "gui/kit/comment_line.hpp"
+#include "core/settings/config_files.hpp"
+#include "gui/kit/crit_search.hpp"
+#include "gui/kit/entry_array.hpp"
+#include "gui/kit/form_context.hpp"
+#include "gui/kit/framed_listbox.hpp"
+#include "gui/kit/radio_array.hpp"
+#include "gui/windows/result_lines.hpp"
+#include "gui/windows/run_worker.hpp"
+#include "gui/viewer/visual_preferences.hpp"
+
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace morphalyst::gui {
+
+class ButtonArray;
+class FrameArray;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Reads the configuration files of `config_folder` (the working directory by default)
+    // before the widgets are built.
+    explicit MainWindow(const QString& config_folder = QString());
+    ~MainWindow() override;
+
+    // --- State shared with the settings window and the editors -------------------------------
+    RunSettings dict_input;
+    HintTable dict_comments;
+    LayerStates dict_visual_preferences = main_window_visual_preferences();
+    // Model tables with the custom models, disabled names, custom relations, keywords, notation.
+    ModelCatalogue catalogue;
+    Value dict_graph_instructions = Value::map({});  // custom tracing instructions: name -> record
+    // Open secondary windows under "config", "custom_model", "tracing", "relations".
+    std::map<std::string, QPointer<QWidget>> dict_toplevel_windows;
+    bool config_has_changed = false;
+    std::set<ArrangementKey> set_ignored_arrangements;
+    // The configuration files read at start, by stem; they are the ones written at close.
+    ConfigLines dict_config_files;
+
+    // --- Actions --------------------------------------------------------------------------
+    // The file dialog, then loading what was chosen.
+    void get_input_files();
+    // Parses the files and lists them, replacing the loaded ones; a file that cannot be read
+    // leaves everything as it was, with the reader's message in red. False on failure.
+    bool load_input_files(const QStringList& paths);
+    // Preview (prepare only) or Run, on the worker thread; refused while one is going on.
+    void initiate_run(bool is_run);
+    void cancel_run();
+    bool is_running() const { return worker_ != nullptr; }
+    // "Generate output files".
+    void get_output();
+    // The settings window, and the three editors it opens; each opens only once at a time
+    // (registered in dict_toplevel_windows).
+    void configure();
+    void build_custom_model();
+    void manage_symmetry_relations_window();
+    void tracing_instruction_window();
+    void ignore_input_files();
+    void ignore_arrangements();
+    void ignore_models();
+    // Renames every model into "hm" or "sch" and refreshes what lists model names.
+    void translate_point_group_notation(const std::string& notation);
+    // Offers the current model names, tags and tracing instructions in the criteria editors;
+    // runs by itself when custom models come or go, to be called after the tracing
+    // instructions changed.
+    void refresh_keywords();
+    // Writes the configuration files and closes the window (Ctrl+Q and the close button).
+    void write_config_files_and_close();
+
+    // The driver of the last Preview or Run (a driver of the defaults before the first).
+    const MainProcess& process() const { return process_ ? *process_ : ZERO_PROCESS(); }
+    // The display on the canvas, if any.
+    BaseDisplay* displayed_shape() const { return displayed_shape_.data(); }
+
+    // --- Widgets (for the settings window, the editors and tests) ---------------------------
+    CommentLine* comment_line() const { return comment_line_; }
+    const FormContext* form() const { return &context_; }
+    EntryArray* atom_entries() const { return atom_entries_; }
+    EntryArray* arrangement_filters() const { return filters_; }
+    EntryArray* axis_entry() const { return axis_entry_; }
+    RadioArray* connectivity_radio() const { return connectivity_; }
+    CheckArray* fit_targets() const { return targets_; }
+    CheckArray* dummies_check() const { return dummies_; }
+    CheckArray* axis_check() const { return axis_optimisation_; }
+    CritSearchAtomRadii* radiicrit() const { return radiicrit_; }
+    CritSearchGraph* graphcrit() const { return graphcrit_; }
+    CritSearchModels* modelcrit() const { return modelcrit_; }
+    FramedListbox* input_list() const { return input_list_; }
+    FramedListbox* arrangement_list() const { return arrangement_list_; }
+    FramedListbox* model_list() const { return model_list_; }
+    FramedListbox* results_list() const { return results_list_; }
+    QWidget* canvas() const { return canvas_; }
+    ButtonArray* bottom_buttons() const { return bottom_buttons_; }
+    QProgressBar* progress_bar() const { return progress_bar_; }
+    QPushButton* cancel_button() const { return cancel_button_; }
+    // The objects behind the lines of the preview and results lists.
+    const std::vector<ListLine>& arrangement_lines() const { return arrangement_lines_; }
+    const std::vector<ListLine>& model_lines() const { return model_lines_; }
+    const std::vector<ListLine>& result_lines() const { return result_lines_; }
+
+    // Chooses input files; the file dialog unless replaced (tests do).
+    std::function<QStringList()> choose_input_files;
+
+signals:
+    // A Preview or Run has ended (successfully, failed or cancelled) and its lists are shown.
+    void run_finished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Construction.
+    void transfer_config(const QString& folder);
+    void build_widgets();
+    void build_bottom_rows();
+    void bind_shortcuts();
+    void set_initial_enabling();
+    std::vector<std::string> compile_graph_keywords() const;
+    void set_window_geometry();
+
+    // Widget relations.
+    bool relation_key_is_set(const std::string& key) const;
+    void set_relation_widget_enabled(const std::string& key, bool enabled);
+    void toggle_entries(const std::string& key);
+
+    // Run flow.
+    bool gather_inputs();
+    bool ensure_input_file_data();
+    void create_process_object(bool is_run);
+    void finish_run();
+    void set_running(bool running);
+    void update_progress();
+    void display_preview();
+    void display_results();
+    // The message about the output files of the last run, and whether some failed.
+    std::pair<QString, bool> output_summary() const;
+
+    // Lists and the viewer.
+    void clear_lists();
+    void fill_list(FramedListbox* list, const std::vector<ListLine>& lines);
+    void visualize(FramedListbox* list);
+    void show_display(BaseDisplay* display);
+    void show_cell(const std::string& filename);
+    void show_arrangement(const AtomArrangement& arrangement);
+    void show_model(const ListLine& line);
+    void model_facts();
+
+    std::string config_folder_;
+    FormContext context_{nullptr, nullptr, nullptr};
+    std::unique_ptr<MainProcess> process_;
+    bool process_is_reusable_ = false;
+    std::optional<RunSettings> dict_input_previous_;
+    RunWorker* worker_ = nullptr;
+    QTimer* progress_timer_ = nullptr;
+    QPointer<BaseDisplay> displayed_shape_;
+    std::vector<std::string> start_messages_;
+    std::set<std::string> filter_keys_read_;
+
+    std::vector<ListLine> arrangement_lines_;
+    std::vector<ListLine> model_lines_;
+    std::vector<ListLine> result_lines_;
+
+    std::unique_ptr<FrameArray> frames_;
+    std::unique_ptr<FrameArray> bottom_frames_;
+    CommentLine* comment_line_ = nullptr;
+    EntryArray* atom_entries_ = nullptr;
+    CheckArray* dummies_ = nullptr;
+    RadioArray* connectivity_ = nullptr;
+    EntryArray* filters_ = nullptr;
+    CheckArray* targets_ = nullptr;
+    EntryArray* axis_entry_ = nullptr;
+    CheckArray* axis_optimisation_ = nullptr;
+    CritSearchAtomRadii* radiicrit_ = nullptr;
+    CritSearchGraph* graphcrit_ = nullptr;
+    CritSearchModels* modelcrit_ = nullptr;
+    FramedListbox* input_list_ = nullptr;
+    FramedListbox* arrangement_list_ = nullptr;
+    FramedListbox* model_list_ = nullptr;
+    FramedListbox* results_list_ = nullptr;
+    QWidget* canvas_ = nullptr;
+    ButtonArray* bottom_buttons_ = nullptr;
+    QProgressBar* progress_bar_ = nullptr;
+    QPushButton* cancel_button_ = nullptr;
+    bool is_closing_ = false;
+};
+
+}  // namespace morphalyst::gui
