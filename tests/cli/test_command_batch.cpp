@@ -265,7 +265,7 @@ TEST(CommandBatch, FileOverTheTimeLimitIsRecordedAndTheRestGoesOn) {
     }
     write_file(folder.path() / "slow.xyz", grid);
     const fs::path results = folder.path() / "results.jsonl";
-    const pid_t pid = spawn({"batch", "--file-timeout", "0.3", "--connectivity", "fixed_number", "--n-ligands", "12",
+    const pid_t pid = spawn({"batch", "--file-timeout", "1.5", "--connectivity", "fixed_number", "--n-ligands", "12",
                              "--jsonl", results.string(), (folder.path() / "slow.xyz").string(),
                              std::string(MORPHALYST_TEST_DATA) + "/NaCl_rocksalt.cif"});
     int status = 0;
@@ -276,7 +276,7 @@ TEST(CommandBatch, FileOverTheTimeLimitIsRecordedAndTheRestGoesOn) {
     for (const Json& line : read_lines(read_file(results))) lines[fs::path(*line.find("filename")->as_string()).filename()] = line;
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(*lines["slow.xyz"].find("timed_out")->as_bool());
-    EXPECT_NE(lines["slow.xyz"].find("error")->as_string()->find("time limit of 0.3 s"), std::string::npos);
+    EXPECT_NE(lines["slow.xyz"].find("error")->as_string()->find("time limit of 1.5 s"), std::string::npos);
     EXPECT_TRUE(lines["NaCl_rocksalt.cif"].find("error")->is_null());
     EXPECT_FALSE(lines["NaCl_rocksalt.cif"].find("arrangements")->as_array()->empty());
 }
