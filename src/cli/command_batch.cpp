@@ -279,7 +279,8 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
     job.deliver = [&](std::size_t i, BatchFileResult result) {
         if (!sink.write(result.line)) {
             progress.message("morphalyst-cli batch: Cannot write the results (" + std::string(std::strerror(errno)) +
-                             "); stopping. The files not done yet are left for --resume.");
+                                 "); stopping. The files not done yet are left for --resume.",
+                             true);
             sink_failed = true;
             return false;
         }

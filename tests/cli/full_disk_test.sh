@@ -51,7 +51,7 @@ for file in NaCl_rocksalt.cif Fe_bcc_alpha.cif CsCl_ideal_P1.cif Ti_hcp.cif ZnS_
 done
 
 # What a batch writes when there is space.
-"$cli" batch --quiet --output-dir "$work/whole" "$work/in" || fail "the batch on the normal disk"
+"$cli" batch --quiet --output-dir "$work/whole" "$work/in" >/dev/null || fail "the batch on the normal disk"
 expected_names=$(cd "$work/whole" && ls | sort)
 
 # 1. A disk with room for a few files only: failed files with their reason; then --resume.

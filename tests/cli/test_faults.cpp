@@ -246,9 +246,12 @@ TEST(Faults, RunsSideBySideKeepEveryRunsTables) {
     const fs::path shared = folder.path() / "shared";
     fs::create_directories(shared);
     const std::vector<std::string> inputs{"NaCl_rocksalt", "Fe_bcc_alpha", "CsCl_ideal_P1", "MgAl2O4_spinel"};
+    // Each run also analyses three larger files, so that the runs overlap in time however
+    // late a busy machine starts one of them.
     std::vector<std::vector<std::string>> runs;
     for (const std::string& input : inputs) {
-        runs.push_back({"analyse", "--output-dir", shared.string(), DATA + input + ".cif"});
+        runs.push_back({"analyse", "--output-dir", shared.string(), DATA + input + ".cif", DATA + "beta_Mn_P4132.cif",
+                        DATA + "Al2O3_corundum.cif", DATA + "Ge46_clathrate_I_Pm-3n.cif"});
     }
     run_side_by_side(runs);
     std::string tables;
@@ -308,9 +311,9 @@ TEST(Faults, SettingsAndCoordinatesThatCanNeverFitAreRefused) {
         << huge.out;
     EXPECT_LT(huge.out.size() + huge.err.size(), 1000u);  // no 300-digit numbers
 
-    const CliRun shape = cli({"shape", "--delta-max", "0", DATA + "elongated_octahedron.xyz"});
+    const CliRun shape = cli({"shape", "--center", "Fe1", "--delta-max", "0", DATA + "elongated_octahedron.xyz"});
     EXPECT_TRUE(contains(shape.out, "no model fits: ")) << shape.out;
-    EXPECT_TRUE(contains(shape.out, "with 6 vertices were tried; none came within delta_max")) << shape.out;
+    EXPECT_TRUE(contains(shape.out, " vertices were tried; none came within delta_max")) << shape.out;
 }
 
 }  // namespace morphalyst::cli

@@ -68,8 +68,11 @@ void check_repeated_data_names(const CifDocument& document, const CifBlock& bloc
         return std::string(place.in_loop ? "in the loop from line " : "at line ") + line_number_text(place.line) +
                " ('" + quote_for_message(document.line_text(place.line)) + "')";
     };
+    const bool one_loop = first->in_loop && second->in_loop && first->line == second->line;
     throw InputFileError("The data block '" + block.name + "' of input file " + filename + " gives the data name " +
-                         std::string(first->tag) + " twice: " + where(*first) + " and " + where(*second) +
+                         std::string(first->tag) + " twice: " +
+                         (one_loop ? "as two columns of the loop from line " + line_number_text(first->line)
+                                   : where(*first) + " and " + where(*second)) +
                          ". A data name may stand once in a block; remove one of them.");
 }
 

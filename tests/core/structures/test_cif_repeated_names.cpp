@@ -42,8 +42,8 @@ TEST(CifRepeatedNames, TheBlockIsRefusedNamingBothPlaces) {
         // "_atom_site.fract_x" is the newer spelling of the same name.
         {"faults/repeated_column.cif",
          "The data block 'repeated_column' of input file faults/repeated_column.cif gives the data name "
-         "_atom_site_fract_x twice: in the loop from line 11 ('_atom_site_label') and in the loop from line 11 "
-         "('_atom_site_label'). A data name may stand once in a block; remove one of them."},
+         "_atom_site_fract_x twice: as two columns of the loop from line 11. A data name may stand once in a block; "
+         "remove one of them."},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_error(c.file), c.message) << c.file;
 }
