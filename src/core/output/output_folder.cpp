@@ -54,8 +54,11 @@ void remember_own_write(const std::string& path) {
     own_writes.insert_or_assign(path_key(path), *changed);
 }
 
-// Changed since this program started, and not by this program: another run wrote it.
+// A file changed since this program started, and not by this program: another run wrote it.
+// Anything else standing there (a folder, a link) is left to the writing, which refuses it.
 bool is_written_by_another_run(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error))) return false;
     const std::optional<double> changed = get_file_change_time(path);
     if (!changed || *changed < get_program_start_time()) return false;
     const std::lock_guard lock(own_writes_mutex);
