@@ -11,7 +11,11 @@
 #     (about 1.9 million generated atoms, just under the default limit of --max-atoms);
 #   - one atom row repeated 3.8 million times (a 50 MB file, read once with a warning);
 #   - 400 000 differently labelled atoms on one site (one merged site, its label summarised);
-#   - an .xyz file with a 1 MB line of random bytes (a message quoting 200 characters).
+#   - an .xyz file with a 1 MB line of random bytes (a message quoting 200 characters);
+#   - an .xyz file with a coordinate of 1e308 (refused at reading);
+#   - CIF files of 250, 500 and 1 000 small data blocks (CsCl type), analysed whole and by
+#     batch, and refused by --max-blocks 100: peak memory per block count shows whether it
+#     stays flat in the number of blocks.
 # Exit status 1 when a case breaks its bounds or exits other than expected.
 set -euo pipefail
 
@@ -39,6 +43,11 @@ open(f"{work}/one_site.cif", "w").write(cif(5, "".join(f"Na{i} Na 0 0 0\n" for i
 rng = random.Random(7)
 garbage = bytes(rng.choice([b for b in range(1, 256) if b not in (10, 13)]) for _ in range(1_000_000))
 open(f"{work}/garbage_line.xyz", "wb").write(b"2\ncomment\nC1 0 0 0\n" + garbage + b"\n")
+open(f"{work}/huge_coordinate.xyz", "w").write("2\ncomment\nC1 0 0 0\nH1 1e308 0 0\n")
+for n in (250, 500, 1000):
+    with open(f"{work}/blocks_{n}.cif", "w") as f:
+        for b in range(n):
+            f.write(cif(3.0 + 0.001 * (b % 50), "Na1 Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n").replace("data_h", f"data_b{b}", 1))
 EOF
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -76,4 +85,10 @@ run_case "cell at the limit" 0 analyse --no-output --connectivity distance --d-m
 run_case "3.8 M repeated rows" 0 analyse --no-output --connectivity distance --d-max 5 repeated_rows.cif
 run_case "400 000 rows, one site" 0 analyse --no-output --connectivity distance --d-max 5 one_site.cif
 run_case "1 MB garbage line" 1 analyse --no-output garbage_line.xyz
+run_case "coordinate of 1e308" 1 analyse --no-output --molecules huge_coordinate.xyz
+for n in 250 500 1000; do
+  run_case "$n blocks, analyse" 0 analyse --no-output --connectivity distance --d-max 3 "blocks_$n.cif"
+  run_case "$n blocks, batch" 0 batch --quiet --jobs 1 --connectivity distance --d-max 3 "blocks_$n.cif"
+done
+run_case "1000 blocks, limit 100" 1 analyse --no-output --max-blocks 100 blocks_1000.cif
 exit $status

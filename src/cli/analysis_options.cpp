@@ -43,6 +43,7 @@ constexpr ValueOption VALUE_OPTIONS[] = {
     {"--delta-max", "delta_max", "delta_max"},
     {"--tax", "variable_tax", "variable_tax"},
     {"--max-atoms", "n_generated_atoms_max", "int"},
+    {"--max-blocks", "max_blocks_per_file", "int"},
 };
 
 const ValueOption* find_value_option(std::string_view option) {
@@ -181,6 +182,8 @@ const char* const SETTINGS_OPTIONS_HELP =
     "  --spheres N[,N...]      coordination spheres that form ligand sets (default 1)\n"
     "  --max-atoms N           refuse a structure that would generate more atoms than N\n"
     "                          (default 2000000; bounds the memory a structure takes)\n"
+    "  --max-blocks N          refuse a CIF file with more than N data blocks with atoms\n"
+    "                          (default 10000; bounds the memory a file takes)\n"
     "  --no-central            do not fit the central atoms\n"
     "  --no-ligands            do not fit the ligands\n"
     "  --voronoi               also fit the vertices of the Voronoi polyhedron around the\n"

@@ -14,7 +14,9 @@
 #include "core/output/output_writer.hpp"
 #include "core/run/library_run_objects.hpp"
 #include "core/run/main_process.hpp"
+#include "core/settings/settings_keys.hpp"
 #include "core/structures/input_file_parser.hpp"
+#include "core/structures/structure_file_formats.hpp"
 
 namespace morphalyst::cli {
 namespace {
@@ -106,6 +108,17 @@ std::optional<std::string> finish_output(const BatchSettings& batch, MainProcess
     return std::nullopt;
 }
 
+// "2 of 9 output files could not be written: name output file: ... | reason: ...", citing the
+// first failure only, so that a line stays short however many files failed.
+std::string get_unwritten_message(const std::vector<const Warning*>& unwritten, int n_output) {
+    std::string first = unwritten.front()->detail;
+    first.erase(0, first.find_first_not_of(' '));
+    std::string message = std::to_string(unwritten.size()) + " of " + std::to_string(n_output) + " output file" +
+                          (n_output == 1 ? "" : "s") + " could not be written: " + first;
+    if (unwritten.size() > 1) message += " (and " + std::to_string(unwritten.size() - 1) + " more)";
+    return message;
+}
+
 }  // namespace
 
 std::optional<FileStamp> read_file_stamp(const std::string& path) {
@@ -116,31 +129,45 @@ std::optional<FileStamp> read_file_stamp(const std::string& path) {
                                  static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
 }
 
-BatchFileResult analyse_batch_file(const BatchSettings& batch, const std::string& path, const FileStamp& stamp,
+BatchFileResult analyse_batch_file(const BatchSettings& batch, const std::string& path,
                                    const std::function<void()>& interruption_check) {
     const auto start = Clock::now();
     const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    // The stamp of what is actually read: a file changed, emptied or deleted after the list
+    // was made is recorded as it was read, so that a resume sees it restored or changed.
+    FileStamp stamp = read_file_stamp(path).value_or(FileStamp{});
     std::string error;
     try {
         const std::string name = get_run_filename(batch.settings, path);
         RunSettings settings = batch.settings;
         // Every structure of the file (each CIF data block with atoms) is part of its run.
-        const InputFileParser parser(name, path);
+        std::vector<StructureFileEntry> structures = read_structure_file(
+            name, path, static_cast<int>(get_setting(settings, "max_blocks_per_file").as_int()));
+        // A file that changed while it was read has no stamp that stands for what was read.
+        if (read_file_stamp(path) != std::optional<FileStamp>(stamp)) stamp = FileStamp{};
         settings.input_filenames.clear();
-        for (const StructureFileEntry& structure : parser.structures) {
+        // Moved, not copied: a file of thousands of blocks is held once.
+        for (StructureFileEntry& structure : structures) {
             settings.input_filenames.push_back(structure.name);
-            settings.dict_input_file_data.insert_or_assign(structure.name, structure.data);
+            settings.dict_input_file_data.insert_or_assign(structure.name, std::move(structure.data));
         }
+        structures = {};
         MainProcess process(settings);
         process.use_shared_models(batch.models);
         process.set_interruption_check(interruption_check);
         process.run();
-        const std::optional<std::string> output_error = finish_output(batch, process);
+        std::optional<std::string> output_error = finish_output(batch, process);
         process.compile_warnings();
-        bool failed = output_error.has_value();
-        for (const Warning& warning : process.warnings) failed = failed || warning.key == WarningKey::writing_permission_denied;
-        return {make_line(batch, path, stamp, std::nullopt, &process, seconds(), false, output_error), failed,
-                output_error.value_or(failed ? "an output file could not be written" : "")};
+        std::vector<const Warning*> unwritten;
+        for (const Warning& warning : process.warnings) {
+            if (warning.key == WarningKey::writing_permission_denied) unwritten.push_back(&warning);
+        }
+        if (!output_error && !unwritten.empty()) output_error = get_unwritten_message(unwritten, process.n_output);
+        BatchFileResult result{make_line(batch, path, stamp, std::nullopt, &process, seconds(), false, output_error),
+                               output_error.has_value(), output_error.value_or("")};
+        result.n_unwritten_outputs = static_cast<int>(unwritten.size());
+        result.outputs_missing = output_error.has_value();
+        return result;
     } catch (const TaskInterrupted&) {
         throw;
     } catch (const std::bad_alloc&) {

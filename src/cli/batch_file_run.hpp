@@ -37,11 +37,16 @@ struct BatchFileResult {
     std::string line;  // ends with a line break
     bool failed = false;
     std::string message;  // the error, for the progress display
+    // Output files of the file that could not be written; its line's "output_error" says
+    // why, and a resumed batch does the file again.
+    int n_unwritten_outputs = 0;
+    bool outputs_missing = false;
 };
 
 // Analyses one file; never throws, except what `interruption_check` throws (it is called
-// before each structure and each arrangement).
-BatchFileResult analyse_batch_file(const BatchSettings& batch, const std::string& path, const FileStamp& stamp,
+// before each structure and each arrangement). The line's stamp is the file's as it was read
+// (size -1 when it changed while being read or could not be read at all).
+BatchFileResult analyse_batch_file(const BatchSettings& batch, const std::string& path,
                                    const std::function<void()>& interruption_check);
 
 // The line of a file that was stopped by the time limit.

@@ -75,7 +75,9 @@ std::optional<BatchLineHead> read_batch_line_head(const JsonlLine& line, Json* d
         BatchLineHead head{.filename = read_string_member(parsed, "filename"),
                            .stamp = {.size = read_integer_member(parsed, "size"),
                                      .mtime_ns = read_integer_member(parsed, "mtime_ns")},
-                           .failed = !require_member(parsed, "error").is_null()};
+                           .failed = !require_member(parsed, "error").is_null(),
+                           .outputs_missing = false};
+        if (const Json* output_error = parsed.find("output_error")) head.outputs_missing = !output_error->is_null();
         if (document != nullptr) *document = std::move(parsed);
         return head;
     } catch (const JsonSyntaxError&) {
@@ -118,6 +120,10 @@ ResumeState prepare_resume(const std::string& path, const std::map<std::string, 
         if (listed != current.end()) {
             if (listed->second != entry.head.stamp) {
                 ++state.n_changed;
+                continue;
+            }
+            if (entry.head.outputs_missing) {
+                ++state.n_unwritten;
                 continue;
             }
             state.done[entry.head.filename] = entry.head.failed;

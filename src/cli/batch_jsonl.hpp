@@ -64,6 +64,7 @@ struct BatchLineHead {
     std::string filename;
     FileStamp stamp;
     bool failed = false;  // it holds an error
+    bool outputs_missing = false;  // some of its output files were not written
 };
 
 // The head of a complete line, or nothing when the line is cut short or is no batch line.
@@ -74,10 +75,11 @@ struct ResumeState {
     std::size_t n_broken = 0;          // lines dropped as cut short or unreadable
     std::size_t n_changed = 0;         // lines dropped because their file changed since
     std::size_t n_repeated = 0;        // earlier lines of a file dropped for its last one
+    std::size_t n_unwritten = 0;       // lines dropped because their output files were not all written
 };
 
 // A resumed batch's file: keeps every complete line except those of listed files whose stamp
-// changed and all but the last line of each file; when it drops anything it rewrites the
+// changed or whose output files were not all written, and all but the last line of each file; when it drops anything it rewrites the
 // file through a temporary copy, so that appending goes on after a whole line. `current`
 // holds the stamps of the listed files. A missing file is a fresh start. Throws
 // std::runtime_error with the complete message when the file cannot be read or rewritten.

@@ -52,8 +52,8 @@ void BatchProgress::clear_line() {
     line_open_ = false;
 }
 
-void BatchProgress::message(const std::string& text) {
-    if (quiet_) return;
+void BatchProgress::message(const std::string& text, bool even_when_quiet) {
+    if (quiet_ && !even_when_quiet) return;
     clear_line();
     err_ << text << "\n";
     err_.flush();

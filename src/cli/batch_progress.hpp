@@ -19,8 +19,9 @@ public:
                   std::size_t failed);
 
     void file_done(bool failed);
-    // A message of its own line (a failed file), kept clear of the redrawn line.
-    void message(const std::string& text);
+    // A message of its own line (a failed file), kept clear of the redrawn line; with --quiet
+    // only when `even_when_quiet` (a fault that stops the batch).
+    void message(const std::string& text, bool even_when_quiet = false);
     // Shows the state when it is due; `now` is passed for tests.
     void tick(Clock::time_point now = Clock::now());
     // The closing line.

@@ -12,7 +12,9 @@
 #include "core/output/output_folder.hpp"
 #include "core/run/library_run_objects.hpp"
 #include "core/run/main_process.hpp"
+#include "core/settings/settings_keys.hpp"
 #include "core/structures/input_file_parser.hpp"
+#include "core/structures/structure_file_formats.hpp"
 
 namespace morphalyst::cli {
 namespace {
@@ -87,10 +89,11 @@ AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings set
             const std::string name =
                 path.starts_with(settings.input_dir) ? path.substr(settings.input_dir.size()) : path;
             // A file with several structures (CIF data blocks) gives one run entry per structure.
-            const InputFileParser parser(name, path);
-            for (const StructureFileEntry& structure : parser.structures) {
+            const std::vector<StructureFileEntry> structures = read_structure_file(
+                name, path, static_cast<int>(get_setting(settings, "max_blocks_per_file").as_int()));
+            for (const StructureFileEntry& structure : structures) {
                 FileRun& run = analysis.files.emplace_back();
-                run.filename = parser.structures.size() > 1 ? path + ":" + structure.block : path;
+                run.filename = structures.size() > 1 ? path + ":" + structure.block : path;
                 for (const std::string& warning : structure.data.warnings) {
                     err << "morphalyst-cli: warning: " << run.filename << ": " << warning << "\n";
                 }
@@ -144,9 +147,8 @@ AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings set
 // could not be made or a file could not be written, after saying so on err.
 bool write_output(MainProcess& process, std::ostream& err) {
     const auto count_failures = [&process] {
-        return std::count_if(process.warnings.begin(), process.warnings.end(), [](const Warning& warning) {
-            return warning.key == WarningKey::writing_permission_denied;
-        });
+        return std::count_if(process.warnings.begin(), process.warnings.end(),
+                             [](const Warning& warning) { return warning.key == WarningKey::writing_permission_denied; });
     };
     const auto failures_before = count_failures();
     try {
@@ -162,8 +164,9 @@ bool write_output(MainProcess& process, std::ostream& err) {
     if (failures == 0) return true;
     err << "morphalyst-cli analyse: " << failures << " output file" << (failures == 1 ? "" : "s")
         << " could not be written:\n";
-    for (auto warning = process.warnings.end() - failures; warning != process.warnings.end(); ++warning) {
-        err << warning->detail << "\n";
+    // Each file that failed, with the reason the system gave.
+    for (const Warning& warning : process.warnings) {
+        if (warning.key == WarningKey::writing_permission_denied) err << warning.detail << "\n";
     }
     return false;
 }

@@ -29,7 +29,8 @@ constexpr const char* BATCH_OPTIONS_HELP =
     "  --jsonl FILE            write the results into FILE, one line per file (default: standard\n"
     "                          output)\n"
     "  --resume                go on with the files that --jsonl FILE has no line for (or whose\n"
-    "                          size or modification time changed since)\n"
+    "                          size or modification time changed since, or whose output files\n"
+    "                          were not all written)\n"
     "  --shard K/N             analyse only the K-th of N slices of the sorted file list\n"
     "                          (every N-th file, starting at the K-th)\n"
     "  --output-dir DIR        write the output files of every structure into DIR, and the two\n"
@@ -207,7 +208,7 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
             resumed = prepare_resume(*options.jsonl, stamps);
         } catch (const std::exception& error) {
             say(error.what());
-            return 2;
+            return 1;
         }
         std::size_t n_failed_before = 0;
         for (const auto& [path, failed] : resumed.done) n_failed_before += failed ? 1 : 0;
@@ -218,6 +219,9 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
             if (resumed.n_broken > 0) err << "; " << resumed.n_broken << " cut-short line(s) dropped";
             if (resumed.n_changed > 0) err << "; " << resumed.n_changed << " file(s) changed since, done again";
             if (resumed.n_repeated > 0) err << "; " << resumed.n_repeated << " repeated line(s) dropped";
+            if (resumed.n_unwritten > 0) {
+                err << "; " << resumed.n_unwritten << " file(s) whose output files were not all written, done again";
+            }
             err << ".\n";
         }
     }
@@ -230,7 +234,7 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
     LineSink sink(out);
     if (options.jsonl && !sink.open_file(*options.jsonl)) {
         say("Cannot write the results file '" + *options.jsonl + "': " + std::strerror(errno) + ".");
-        return 2;
+        return 1;
     }
     const bool writes_tables = options.output_dir && (settings.output_tables || settings.output_log);
     if (options.output_dir) {
@@ -239,12 +243,11 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
             OutputFolder(*options.output_dir, taken).create();
         } catch (const OutputFolderError& error) {
             say(std::string(error.what()) + " Nothing was analysed.");
-            return 2;
+            return 1;
         }
-        if (writes_tables && !options.jsonl &&
-            !sink.open_spool(*options.output_dir)) {
-            say("Cannot write a scratch file into '" + *options.output_dir + "'.");
-            return 2;
+        if (writes_tables && !options.jsonl && !sink.open_spool(*options.output_dir)) {
+            say("Cannot write a scratch file into '" + *options.output_dir + "': " + std::strerror(errno) + ".");
+            return 1;
         }
     }
 
@@ -261,12 +264,14 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
 
     BatchProgress progress(err, err_is_terminal, options.quiet, stamps.size(), resumed.done.size(), n_failed);
     bool sink_failed = false;
+    std::size_t n_unwritten_outputs = 0;  // output files not written, over all files
+    std::size_t n_files_missing_outputs = 0;
     WorkerPoolJob job;
     job.n_tasks = pending->size();
     job.n_workers = options.jobs > 0 ? options.jobs : count_usable_cores();
     if (options.file_timeout) job.time_limit = std::chrono::duration<double>(*options.file_timeout);
     job.run = [batch, stamps_owner, pending](std::size_t i, const std::function<void()>& check) {
-        return analyse_batch_file(*batch, (*pending)[i]->first, (*pending)[i]->second, check);
+        return analyse_batch_file(*batch, (*pending)[i]->first, check);
     };
     job.timed_out = [batch, stamps_owner, pending](std::size_t i, double seconds) {
         return timed_out_file(*batch, (*pending)[i]->first, (*pending)[i]->second, seconds);
@@ -274,11 +279,14 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
     job.deliver = [&](std::size_t i, BatchFileResult result) {
         if (!sink.write(result.line)) {
             progress.message("morphalyst-cli batch: Cannot write the results (" + std::string(std::strerror(errno)) +
-                             "); stopping. The files not done yet are left for --resume.");
+                                 "); stopping. The files not done yet are left for --resume.",
+                             true);
             sink_failed = true;
             return false;
         }
         progress.file_done(result.failed);
+        n_unwritten_outputs += static_cast<std::size_t>(result.n_unwritten_outputs);
+        n_files_missing_outputs += result.outputs_missing ? 1 : 0;
         if (result.failed) progress.message("failed: " + (*pending)[i]->first + ": " + result.message);
         return true;
     };
@@ -288,6 +296,12 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
     sink.close();
 
     int status = progress.failed() > 0 || sink_failed ? 1 : 0;
+    if (n_files_missing_outputs > 0) {
+        say(std::to_string(n_unwritten_outputs) + " output file" + (n_unwritten_outputs == 1 ? "" : "s") +
+            " of " + std::to_string(n_files_missing_outputs) + " structure file" +
+            (n_files_missing_outputs == 1 ? "" : "s") + " could not be written (each file's line says why). " +
+            (options.jsonl ? "Once the cause is mended, --resume writes them." : "Run those files again to write them."));
+    }
     if (writes_tables && !sink_failed) {
         MergeRequest request{.inputs = {options.jsonl.value_or(sink.spool_path())},
                              .output_dir = *options.output_dir,

@@ -45,11 +45,21 @@ Json parameters_json(const OrderedMap<std::string, double>& values) {
 
 }  // namespace
 
+std::string get_no_fit_reason(const AtomArrangement& arrangement) {
+    const std::string vertices = std::to_string(arrangement.geometry.n_atoms_to_fit) + " vertices";
+    const std::size_t n_tried = arrangement.matching_model_names.size();
+    if (n_tried == 0) {
+        return "no model with " + vertices + " is in the library and within the model criteria";
+    }
+    return std::to_string(n_tried) + " model" + (n_tried == 1 ? "" : "s") + " with " + vertices + " " +
+           (n_tried == 1 ? "was" : "were") + " tried; none came within delta_max";
+}
+
 void write_arrangement_table(std::ostream& out, const AtomArrangement& arrangement, const std::string& fit_metric) {
     out << "  " << arrangement.identifier << "  (" << arrangement.geometry.n_atoms_to_fit << " atoms to fit)\n";
     const std::vector<ListedFit> fits = list_fits(arrangement);
     if (fits.empty()) {
-        out << "      no model fits\n";
+        out << "      no model fits: " << get_no_fit_reason(arrangement) << "\n";
         return;
     }
     const char* label = fit_metric == "csm" ? "S" : "delta";

@@ -15,4 +15,8 @@ namespace morphalyst::cli {
 void write_arrangement_table(std::ostream& out, const AtomArrangement& arrangement, const std::string& fit_metric);
 Json arrangement_json(const AtomArrangement& arrangement);
 
+// Why an arrangement without fits has none: no model of its vertex count to try, or every
+// fit beyond delta_max.
+std::string get_no_fit_reason(const AtomArrangement& arrangement);
+
 }  // namespace morphalyst::cli

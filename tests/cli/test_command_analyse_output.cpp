@@ -102,7 +102,7 @@ TEST(AnalyseOutput, FolderThatCannotBeMadeOrFileThatCannotBeWrittenFails) {
     EXPECT_EQ(partly.status, 1);
     EXPECT_NE(
         partly.err.find("1 output file could not be written:\n    name output file: model_fits.csv | directory: " +
-                        out.string() + "/\n"),
+                        out.string() + "/ | reason: Is a directory\n"),
         std::string::npos)
         << partly.err;
     EXPECT_TRUE(fs::is_regular_file(out / "real_atom_arrangements.csv"));

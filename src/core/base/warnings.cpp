@@ -6,8 +6,7 @@ namespace morphalyst {
 
 const std::array<WarningRegistryEntry, N_WARNING_KEYS> WARNING_REGISTRY{{
     {WarningKey::writing_permission_denied, "writing_permission_denied",
-     "Could not (over)write one or more output files. They might be opened in another window (skipped writing these "
-     "files)",
+     "One or more output files could not be written, for the reason given with each (skipped writing these files)",
      ""},
     {WarningKey::voronoi, "voronoi",
      "Failed to compute the Voronoi diagram of the following structures (skipped these structures)", ""},

@@ -1,6 +1,14 @@
 #include "core/output/output_folder.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "core/output/output_names.hpp"
@@ -20,6 +28,64 @@ std::string to_ascii_lower(std::string text) {
 
 fs::path folder_path(const std::string& folder) { return folder.empty() ? fs::path(".") : fs::path(folder); }
 
+// The warning of a file that could not be written, with the reason the system gave.
+Warning write_failure(const std::string& name, const std::string& ending, const std::string& folder,
+                      const std::string& reason) {
+    return {WarningKey::writing_permission_denied,
+            writing_permission_denied_detail(name.substr(0, name.size() - ending.size()), ending, folder) +
+                " | reason: " + reason};
+}
+
+// The shared files (tables, run report) this program wrote, by path, with the change time
+// each had right after: a file that still has it is this program's own.
+std::mutex own_writes_mutex;
+std::map<std::string, double> own_writes;
+
+std::string path_key(const std::string& path) {
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(path, error);
+    return error ? path : canonical.string();
+}
+
+void remember_own_write(const std::string& path) {
+    const std::optional<double> changed = get_file_change_time(path);
+    if (!changed) return;
+    const std::lock_guard lock(own_writes_mutex);
+    own_writes.insert_or_assign(path_key(path), *changed);
+}
+
+// A file changed since this program started, and not by this program: another run wrote it.
+// Anything else standing there (a folder, a link) is left to the writing, which refuses it.
+bool is_written_by_another_run(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error))) return false;
+    const std::optional<double> changed = get_file_change_time(path);
+    if (!changed || *changed < get_program_start_time()) return false;
+    const std::lock_guard lock(own_writes_mutex);
+    const auto own = own_writes.find(path_key(path));
+    return own == own_writes.end() || own->second != *changed;
+}
+
+// An exclusive lock on a folder for as long as it lives; without one (a file system that
+// has no locks) writing goes on unlocked.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
 OutputFolder::OutputFolder(std::string folder, std::set<std::string>& taken_names)
@@ -30,7 +96,10 @@ OutputFolder::OutputFolder(std::string folder, std::set<std::string>& taken_name
 void OutputFolder::create() const {
     const fs::path path = folder_path(folder_);
     std::error_code error;
-    if (fs::is_directory(path, error)) return;
+    if (fs::is_directory(path, error)) {
+        remove_stale_temporaries_once(path.string());
+        return;
+    }
     if (fs::exists(path, error)) {
         throw OutputFolderError("Cannot write output files: '" + folder_ + "' exists but is not a folder.");
     }
@@ -63,12 +132,49 @@ std::string OutputFolder::allocate_name(const std::string& stem, const std::stri
     return name;
 }
 
+std::optional<Warning> OutputFolder::claim(std::string& name, const std::string& stem,
+                                           const std::string& ending) const {
+    for (;;) {
+        const int error = claim_new_file((folder_path(folder_) / name).string());
+        if (error == 0) return std::nullopt;
+        if (error != EEXIST) return write_failure(name, ending, folder_, std::strerror(error));
+        name = allocate_name(stem, ending);  // taken by a file on the disk: the next number
+    }
+}
+
+std::optional<Warning> OutputFolder::write_named(const std::string& name, const std::string& ending,
+                                                 const std::function<std::string()>& make_text, bool claimed) const {
+    const std::string path = (folder_path(folder_) / name).string();
+    const FileWriteResult written = write_file_replacing(path, make_text());
+    if (written) return std::nullopt;
+    if (claimed) ::unlink(path.c_str());  // the empty file that held the name
+    return write_failure(name, ending, folder_, written.reason);
+}
+
 std::optional<Warning> OutputFolder::write_file(const std::string& stem, const std::string& ending,
                                                 const std::function<std::string()>& make_text) const {
-    const std::string name = allocate_name(stem, ending);
-    if (write_file_replacing((folder_path(folder_) / name).string(), make_text())) return std::nullopt;
-    return Warning{WarningKey::writing_permission_denied,
-                   writing_permission_denied_detail(name.substr(0, name.size() - ending.size()), ending, folder_)};
+    std::string name = allocate_name(stem, ending);
+    if (exclusive_names_) {
+        if (auto refused = claim(name, stem, ending)) return refused;
+    }
+    return write_named(name, ending, make_text, exclusive_names_);
+}
+
+std::optional<Warning> OutputFolder::write_shared_file(const std::string& stem, const std::string& ending,
+                                                       const std::function<std::string()>& make_text) const {
+    if (exclusive_names_) return write_file(stem, ending, make_text);
+    const FolderLock lock(folder_path(folder_));
+    std::string name = allocate_name(stem, ending);
+    std::optional<Warning> refused;
+    if (is_written_by_another_run((folder_path(folder_) / name).string())) {
+        name = allocate_name(stem, ending);
+        refused = claim(name, stem, ending);
+        if (!refused) refused = write_named(name, ending, make_text, true);
+    } else {
+        refused = write_named(name, ending, make_text, false);
+    }
+    if (!refused) remember_own_write((folder_path(folder_) / name).string());
+    return refused;
 }
 
 }  // namespace morphalyst

@@ -32,14 +32,24 @@ TableOptions get_table_options(const RunSettings& settings) {
 
 int write_output_files(MainProcess& process) {
     const RunSettings& settings = process.dict_process;
-    const OutputFolder folder(process.output_dir, process.set_output_filenames);
+    OutputFolder folder(process.output_dir, process.set_output_filenames);
     folder.create();
-    if (!settings.overwrite_output) folder.take_existing_names();
+    if (!settings.overwrite_output) {
+        folder.take_existing_names();
+        folder.claim_names_exclusively();
+    }
 
     int n_output = 0;
     const auto write = [&](const std::string& stem, const std::string& ending, const auto& make_text) {
         ++n_output;
         if (auto warning = folder.write_file(stem, ending, make_text)) process.warnings.push_back(std::move(*warning));
+    };
+    // The files every run of the folder writes under the same names.
+    const auto write_shared = [&](const std::string& stem, const std::string& ending, const auto& make_text) {
+        ++n_output;
+        if (auto warning = folder.write_shared_file(stem, ending, make_text)) {
+            process.warnings.push_back(std::move(*warning));
+        }
     };
     const bool metric_is_delta = settings.fit_metric == "delta";
     for (const auto& structure : process.structures) {
@@ -71,10 +81,10 @@ int write_output_files(MainProcess& process) {
         }
     }
     if (!process.structures.empty() && settings.output_tables) {
-        write("real_atom_arrangements", ".csv", [&] { return get_table_arrangements_text(process); });
-        write("model_fits", ".csv", [&] { return get_table_models_text(process); });
+        write_shared("real_atom_arrangements", ".csv", [&] { return get_table_arrangements_text(process); });
+        write_shared("model_fits", ".csv", [&] { return get_table_models_text(process); });
     }
-    if (settings.output_log) write("morphalyst_report", ".log", [&] { return get_log_text(process); });
+    if (settings.output_log) write_shared("morphalyst_report", ".log", [&] { return get_log_text(process); });
     return n_output;
 }
 

@@ -14,7 +14,9 @@ namespace morphalyst {
 class MainProcess;
 
 // Writes everything; returns the number of files it tried to write. A file that cannot be
-// written adds the warning writing_permission_denied to the driver and is skipped.
+// written adds the warning writing_permission_denied (with the reason) to the driver and is
+// skipped. The tables and the run report are written under a lock on the
+// folder and never replace those another run wrote meanwhile.
 // Throws OutputFolderError when the output folder cannot be created; nothing is written then.
 int write_output_files(MainProcess& process);
 

@@ -1,5 +1,7 @@
 #include "core/settings/settings_keys.hpp"
 
+#include "core/structures/structure_file_formats.hpp"
+
 #include <algorithm>
 
 namespace morphalyst {
@@ -196,6 +198,21 @@ SettingsKey readable(std::string_view name) {
 
 SettingsKey opaque(std::string_view name) { return {name, nullptr, nullptr}; }
 
+// The most CIF data blocks with atoms a file may hold; kept among the extra entries, so the
+// record's layout stays as it is, and read with get_setting.
+SettingsKey max_blocks_key() {
+    return {"max_blocks_per_file",
+            [](const RunSettings& s) {
+                const Value* value = s.extra_entries.find("max_blocks_per_file");
+                return value != nullptr ? *value : Value(DEFAULT_MAX_BLOCKS_PER_FILE);
+            },
+            [](RunSettings& s, const Value& v) {
+                int count = 0;
+                read_value(v, count);
+                s.extra_entries.insert_or_assign("max_blocks_per_file", Value(count));
+            }};
+}
+
 std::vector<SettingsKey> make_settings_keys() {
     using S = RunSettings;
     return {
@@ -224,6 +241,7 @@ std::vector<SettingsKey> make_settings_keys() {
         settable<&S::gap_ratio>("gap_ratio"),
         settable<&S::coordination_spheres>("coordination_spheres"),
         settable<&S::n_generated_atoms_max>("n_generated_atoms_max"),
+        max_blocks_key(),
         settable<&S::fit_central_atoms>("fit_central_atoms"),
         settable<&S::fit_ligands>("fit_ligands"),
         settable<&S::fit_voronoi>("fit_voronoi"),

@@ -7,6 +7,7 @@
 #include "core/settings/settings_keys.hpp"
 #include "core/base/text_forms.hpp"
 #include "core/settings/typed_entries.hpp"
+#include "library/model_tables.hpp"
 
 namespace morphalyst {
 namespace {
@@ -60,6 +61,24 @@ bool are_radii(const Value& v) {
     });
 }
 
+// Every name stands under its own vertex count in the library: a name the library does not
+// know, or under another count, would never be fitted and leave "no model fits" unexplained.
+bool are_library_model_names(const Value& v) {
+    if (!v.is_map()) return false;
+    const NamesByCount& library = DICT_MODEL_NAMES_BY_CN();
+    return std::all_of(v.as_map().entries.begin(), v.as_map().entries.end(), [&](const auto& entry) {
+        if (!entry.first.is_int() || !entry.second.is_sequence()) return false;
+        const auto count = entry.first.as_int();
+        if (count < 1 || count > 2147483647) return false;
+        const std::vector<std::string>* known = find_model_names_by_cn(library, static_cast<int>(count));
+        return std::all_of(entry.second.sequence_items().begin(), entry.second.sequence_items().end(),
+                           [&](const Value& name) {
+                               return name.is_text() && known != nullptr &&
+                                      std::find(known->begin(), known->end(), name.as_text()) != known->end();
+                           });
+    });
+}
+
 // The form of a typed entry of the key (its kind, finite numbers, item counts and limits)
 // and, on top of it, the range the run needs.
 std::function<bool(const Value&)> entry_and(std::string_view key, std::function<bool(const Value&)> range) {
@@ -93,6 +112,10 @@ const std::vector<SettingRule>& SETTING_RULES() {
             {"fit_metric", "one of delta or csm", one_of({"delta", "csm"})},
             {"point_group_notation", "one of hm or sch", one_of({"hm", "sch"})},
             {"n_generated_atoms_max", "a whole number of at least 1", whole_number_at_least(1)},
+            {"max_blocks_per_file", "a whole number of at least 1", whole_number_at_least(1)},
+            {"dict_model_names_by_cn",
+             "a map of vertex counts to lists of model names, each a model of the library with that many vertices",
+             are_library_model_names},
         };
         for (const std::string_view flag :
              {"dummies_are_multiplied", "fit_central_atoms", "fit_ligands", "fit_voronoi", "create_molecules",
@@ -134,6 +157,11 @@ std::optional<SettingsCombinationFault> find_settings_combination_fault(const Ru
                                         "d_min (" + double_literal_text(settings.d_min) + ") is above d_max (" +
                                             double_literal_text(settings.d_max) +
                                             "): no distance lies between them"};
+    }
+    if (settings.has_custom_axis && settings.raw_custom_axis == ZERO_VEC) {
+        return SettingsCombinationFault{"has_custom_axis", "raw_custom_axis",
+                                        "has_custom_axis is True but raw_custom_axis is (0.0, 0.0, 0.0), which "
+                                        "points nowhere: give a direction other than zero"};
     }
     if (settings.f_min > settings.f_max) {
         return SettingsCombinationFault{"\u00b0f_min", "\u00b0f_max",

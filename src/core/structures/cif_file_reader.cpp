@@ -2,6 +2,7 @@
 // its operators from the operator loop or else from the space-group names, its cell from
 // the _cell_ items.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -37,6 +38,44 @@ std::optional<CellParameters> try_read_cell(const CifBlockContext& context) {
     }
 }
 
+// A data name may stand once in a block: as an item, or as one column of one loop. A second
+// one (an item given twice, a second _atom_site_ loop, a column twice) would leave the
+// reader to pick one silently, so the block is refused with both places named.
+void check_repeated_data_names(const CifDocument& document, const CifBlock& block, const std::string& filename) {
+    struct Place {
+        std::string_view tag;
+        std::size_t line;  // from 0
+        bool in_loop;
+    };
+    std::vector<Place> places;
+    for (const CifPair& pair : block.pairs) places.push_back({pair.tag, pair.value.line, false});
+    for (const CifTable& loop : block.loops) {
+        for (const std::string& tag : loop.tags) places.push_back({tag, loop.line, true});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.tag < b.tag; });
+    const Place* first = nullptr;
+    const Place* second = nullptr;
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        if (places[i].tag != places[i - 1].tag) continue;
+        if (second == nullptr || std::max(places[i - 1].line, places[i].line) < second->line) {
+            const bool in_order = places[i - 1].line <= places[i].line;
+            first = in_order ? &places[i - 1] : &places[i];
+            second = in_order ? &places[i] : &places[i - 1];
+        }
+    }
+    if (second == nullptr) return;
+    const auto where = [&](const Place& place) {
+        return std::string(place.in_loop ? "in the loop from line " : "at line ") + line_number_text(place.line) +
+               " ('" + quote_for_message(document.line_text(place.line)) + "')";
+    };
+    const bool one_loop = first->in_loop && second->in_loop && first->line == second->line;
+    throw InputFileError("The data block '" + block.name + "' of input file " + filename + " gives the data name " +
+                         std::string(first->tag) + " twice: " +
+                         (one_loop ? "as two columns of the loop from line " + line_number_text(first->line)
+                                   : where(*first) + " and " + where(*second)) +
+                         ". A data name may stand once in a block; remove one of them.");
+}
+
 }  // namespace
 
 const CifValue* find_single_value(const CifBlock& block, std::string_view tag) {
@@ -70,7 +109,7 @@ CellParameters read_block_cell(const CifBlockContext& context) {
     return cell;
 }
 
-std::vector<StructureFileEntry> read_cif_text(std::string text, const std::string& filename) {
+std::vector<StructureFileEntry> read_cif_text(std::string text, const std::string& filename, int max_blocks) {
     const CifDocument document(std::move(text), filename);
     std::vector<const CifBlock*> blocks;
     for (const CifBlock& block : document.blocks()) {
@@ -79,8 +118,15 @@ std::vector<StructureFileEntry> read_cif_text(std::string text, const std::strin
     if (blocks.empty()) {
         throw InputFileError(get_missing_columns_message(filename, 0));
     }
+    if (blocks.size() > static_cast<std::size_t>(std::max(1, max_blocks))) {
+        throw InputFileError("The input file " + filename + " holds " + std::to_string(blocks.size()) +
+                             " data blocks with atoms, more than max_blocks_per_file (" + std::to_string(max_blocks) +
+                             ") allows. Split the file, or raise the limit (--max-blocks).");
+    }
     std::vector<StructureFileEntry> entries;
+    entries.reserve(blocks.size());
     for (const CifBlock* block : blocks) {
+        check_repeated_data_names(document, *block, filename);
         const std::string name = blocks.size() > 1 ? filename + ":" + block->name : filename;
         const CifBlockContext context{document, *block, name};
         CifBlockOperators operators = read_block_operators(context, try_read_cell(context));

@@ -59,21 +59,25 @@ std::string get_structure_file_ending(const std::string& filename) {
     return "";
 }
 
-InputFileParser::InputFileParser(std::string filename_, std::string filepath_)
-    : filename(std::move(filename_)), filepath(std::move(filepath_)) {
+std::vector<StructureFileEntry> read_structure_file(const std::string& filename, const std::string& filepath,
+                                                    int max_blocks) {
     const std::string ending = get_structure_file_ending(filepath);
     if (ending.empty()) {
         throw InputFileError("The input file '" + filename +
                              "' has an unsupported file ending. Morphalyst reads .cif and .xyz files.");
     }
     std::string text = read_whole_file(filepath);
-    if (ending == ".cif") {
-        structures = read_cif_text(std::move(text), filename);
-    } else {
-        StructureFileEntry& entry = structures.emplace_back();
-        entry.name = filename;
-        entry.data.atom_data = read_xyz_text(text, filename, &entry.data.warnings);
-    }
+    if (ending == ".cif") return read_cif_text(std::move(text), filename, max_blocks);
+    std::vector<StructureFileEntry> structures;
+    StructureFileEntry& entry = structures.emplace_back();
+    entry.name = filename;
+    entry.data.atom_data = read_xyz_text(text, filename, &entry.data.warnings);
+    return structures;
+}
+
+InputFileParser::InputFileParser(std::string filename_, std::string filepath_)
+    : filename(std::move(filename_)), filepath(std::move(filepath_)) {
+    structures = read_structure_file(filename, filepath, DEFAULT_MAX_BLOCKS_PER_FILE);
     const InputFileData& first = structures.front().data;
     symmetry_matrices = first.symmetry_matrices;
     cell_parameters = first.cell_parameters;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 
 namespace morphalyst {
 namespace {
+
+// No molecule reaches a millimetre (10^7 Å) from the origin: a coordinate beyond that is a
+// slip of the keyboard or a broken export, and would only print as a very long number.
+constexpr double MAX_COORDINATE = 1e7;
 
 std::optional<std::size_t> read_atom_count(std::string_view line) {
     std::vector<std::string_view> fields;
@@ -65,6 +70,12 @@ std::vector<RawAtomRecord> read_xyz_text(std::string_view text, const std::strin
         if (!valid) {
             throw InputFileError("Invalid line '" + quote_for_message(line) + "' at line " + line_number_text(i) +
                                  " encountered when parsing the input file '" + filename + "'!");
+        }
+        if (std::any_of(record.coordinates.begin(), record.coordinates.end(),
+                        [](double x) { return !(std::abs(x) <= MAX_COORDINATE); })) {
+            throw InputFileError("The coordinates at line " + line_number_text(i) + " of the input file '" + filename +
+                                 "' ('" + quote_for_message(line) + "') lie more than 10000000 Å (1 mm) from the "
+                                 "origin; no structure is that large. Is a number mistyped?");
         }
         record.name = std::string(fields[0]);
         record.element = std::string(leading_letters(fields[0]));

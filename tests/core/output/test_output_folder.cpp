@@ -151,7 +151,7 @@ TEST(OutputFolder, AFileThatCannotBeWrittenGivesAWarningAndKeepsWhatIsThere) {
     const auto warning = folder.write_file("A_I", ".out", [] { return std::string("report"); });
     ASSERT_TRUE(warning);
     EXPECT_EQ(warning->key, WarningKey::writing_permission_denied);
-    EXPECT_EQ(warning->detail, "    name output file: A_I.out | directory: " + temporary.text());
+    EXPECT_EQ(warning->detail, "    name output file: A_I.out | directory: " + temporary.text() + " | reason: Is a directory");
     EXPECT_TRUE(fs::is_directory(temporary.path() / "A_I.out" / "inside"));
     EXPECT_TRUE(taken.contains("A_I.out"));  // the name stays taken
 }

@@ -224,7 +224,8 @@ TEST(OutputWriter, AFileInTheWayIsReportedAndTheRestIsWritten) {
     EXPECT_EQ(run.process->n_output, 9);
     ASSERT_EQ(run.process->warnings.size(), 1u);
     EXPECT_EQ(run.process->warnings[0].detail,
-              "    name output file: model_fits.csv | directory: " + temporary.text() + "morphalyst_output/");
+              "    name output file: model_fits.csv | directory: " + temporary.text() +
+                  "morphalyst_output/ | reason: Is a directory");
     EXPECT_TRUE(fs::exists(temporary.path() / "morphalyst_output" / "morphalyst_report.log"));
     run.process->compile_warnings();
     EXPECT_EQ(run.process->n_warnings, 1);

@@ -92,7 +92,7 @@ TEST(WarningsText, GroupsDetailsUnderTheirHeadingsInRegistryOrder) {
     registry.add({WarningKey::writing_permission_denied, "    a1"});
     registry.add({WarningKey::writing_permission_denied, "    a2"});
     const std::string text = get_warnings_text(registry);
-    EXPECT_TRUE(text.starts_with("Could not (over)write one or more output files. They might be opened in another "
-                                 "window (skipped writing these files):\n    a1\n    a2\n\nSlow convergence"));
+    EXPECT_TRUE(text.starts_with("One or more output files could not be written, for the reason given with each "
+                                 "(skipped writing these files):\n    a1\n    a2\n\nSlow convergence"));
     EXPECT_TRUE(text.ends_with("may be far from optimal):\n    b"));
 }

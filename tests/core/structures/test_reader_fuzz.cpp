@@ -116,8 +116,10 @@ TEST(ReaderFuzz, ExtremeValuesEndInMessages) {
     for (const auto& text : rejected) {
         EXPECT_EQ(parse_and_build(text), 2) << text;
     }
-    // Huge but finite coordinates in a molecule are kept as they are.
-    EXPECT_EQ(parse_and_build("2\nc\nFe 1e300 0 0\nO -1e300 0 0\n"), 1);
+    // Coordinates up to a millimetre from the origin are kept as they are; beyond, no
+    // structure is that large and the file is refused at reading.
+    EXPECT_EQ(parse_and_build("2\nc\nFe 1e6 0 0\nO -1e6 0 0\n"), 1);
+    EXPECT_EQ(parse_and_build("2\nc\nFe 1e300 0 0\nO -1e300 0 0\n"), 2);
 }
 
 TEST(ReaderFuzz, VeryLongLines) {
