@@ -125,7 +125,7 @@ BatchFileResult analyse_batch_file(const BatchSettings& batch, const std::string
         const std::string name = get_run_filename(batch.settings, path);
         RunSettings settings = batch.settings;
         // Every structure of the file (each CIF data block with atoms) is part of its run.
-        const InputFileParser parser(name, path);
+        const InputFileParser parser(name, path, batch.read_options);
         settings.input_filenames.clear();
         for (const StructureFileEntry& structure : parser.structures) {
             settings.input_filenames.push_back(structure.name);
