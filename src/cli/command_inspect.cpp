@@ -84,10 +84,6 @@ void write_text(const FileReport& report, std::ostream& out, std::ostream& err) 
     }
     const CellParameters& cell = report.data.cell_parameters;
     out << "File: " << report.filename << "\n";
-    out << "  Reader: " << report.data.reader << "\n";
-    if (!report.data.space_group_found.empty()) {
-        out << "  Space group found: " << report.data.space_group_found << "\n";
-    }
     out << "  Cell: a = " << cell[0] << " Å, b = " << cell[1] << " Å, c = " << cell[2] << " Å, alpha = "
         << degrees(cell[3]) << "°, beta = " << degrees(cell[4]) << "°, gamma = " << degrees(cell[5]) << "°\n";
     out << "  Symmetry operators: " << report.data.symmetry_matrices.size();
@@ -106,6 +102,10 @@ void write_text(const FileReport& report, std::ostream& out, std::ostream& err) 
     }
     out << "  Atoms in the unit cell: " << report.n_atoms_in_unit_cell << "\n";
     out << "  Atoms generated: " << report.n_atoms_generated << "\n";
+    out << "  Reader: " << report.data.reader << "\n";
+    if (!report.data.space_group_found.empty()) {
+        out << "  Space group found: " << report.data.space_group_found << " (one site per orbit)\n";
+    }
 }
 
 Json vec_json(const Vec3& v) { return Json::Array{Json(v[0]), Json(v[1]), Json(v[2])}; }
@@ -115,16 +115,14 @@ Json report_json(const FileReport& report) {
     json.add("filename", report.filename);
     if (report.error) {
         json.add("error", *report.error);
-        for (const char* key : {"reader", "space_group_found", "cell", "symmetry_matrices", "operator_source",
-                                "is_racemic", "atom_data",
-                                "n_atoms_in_unit_cell", "n_atoms_generated", "warnings"}) {
+        for (const char* key : {"cell", "symmetry_matrices", "operator_source", "is_racemic", "atom_data",
+                                "n_atoms_in_unit_cell", "n_atoms_generated", "warnings", "reader",
+                                "space_group_found"}) {
             json.add(key, Json());
         }
         return json;
     }
     json.add("error", Json());
-    json.add("reader", report.data.reader);
-    json.add("space_group_found", report.data.space_group_found.empty() ? Json() : Json(report.data.space_group_found));
     const CellParameters& cell = report.data.cell_parameters;
     Json& cell_json = json.add("cell", Json::object());
     cell_json.add("a", cell[0]);
@@ -156,6 +154,8 @@ Json report_json(const FileReport& report) {
     json.add("n_atoms_generated", static_cast<std::int64_t>(report.n_atoms_generated));
     Json& warnings = json.add("warnings", Json::array());
     for (const std::string& warning : report.data.warnings) warnings.push_back(warning);
+    json.add("reader", report.data.reader);
+    json.add("space_group_found", report.data.space_group_found.empty() ? Json() : Json(report.data.space_group_found));
     return json;
 }
 
