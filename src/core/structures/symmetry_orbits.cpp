@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/base/numeric_conventions.hpp"
@@ -82,9 +83,13 @@ void group_symmetry_orbits(InputFileData& data) {
         for (std::size_t k = 0; k < 3; ++k) positions[3 * i + k] = record.coordinates[k];
         types[i] = type_of_element.try_emplace(record.element, static_cast<int>(type_of_element.size()) + 1).first->second;
     }
+    // spglib keeps its last error in a global: batch workers take turns.
+    static std::mutex spglib_mutex;
+    std::unique_lock lock(spglib_mutex);
     const std::unique_ptr<SpglibDataset, DatasetDeleter> dataset(
         spg_get_dataset(lattice, reinterpret_cast<double(*)[3]>(positions.data()), types.data(),
                         static_cast<int>(n_atoms), SYMMETRY_TOLERANCE));
+    lock.unlock();
     if (!dataset || dataset->n_operations <= 1 || dataset->n_atoms != static_cast<int>(n_atoms)) return;
 
     std::vector<SymmetryMatrix> matrices;
