@@ -202,6 +202,28 @@ TEST(MacromoleculeReader, HaemoglobinIsAMoleculeWithFourIronSites) {
     EXPECT_NEAR(expanded.cell_parameters[1], 83.59, 1e-9);
 }
 
+// An mmCIF is told from a small-molecule CIF by its Cartesian atom_site table.
+TEST(MacromoleculeReader, MmcifWithAlternativeConformations) {
+    const InputFileData first = read("zinc_site_mmcif.cif").front().data;
+    EXPECT_EQ(first.reader, "mmcif");
+    ASSERT_EQ(first.atom_data.size(), 5u);  // conformer B of residue 31 left out
+    EXPECT_EQ(first.atom_data[2].name, "SG_A31");
+    EXPECT_EQ(first.atom_data[2].coordinates, (Vec3{-1.35, 1.35, -1.35}));
+    EXPECT_EQ(first.atom_data[4].name, "ZN_A101");
+    EXPECT_EQ(first.atom_data[4].element, "Zn");
+    ASSERT_EQ(first.warnings.size(), 1u);
+    EXPECT_NE(first.warnings[0].find("1 atoms of other alternative conformations (B) left out"), std::string::npos);
+
+    StructureReadOptions options;
+    options.altloc = "B";
+    EXPECT_EQ(read("zinc_site_mmcif.cif", options).front().data.atom_data[2].coordinates, (Vec3{-1.5, 1.5, -1.5}));
+    options.altloc = "*";
+    const InputFileData all = read("zinc_site_mmcif.cif", options).front().data;
+    ASSERT_EQ(all.atom_data.size(), 6u);
+    EXPECT_EQ(all.atom_data[3].name, "SG_A31B");
+    EXPECT_NEAR(all.occupancies[3], 0.4, 1e-6);  // gemmi keeps occupancies as floats
+}
+
 // Bad files: the message names the file and the line at fault.
 TEST(OtherFormatReaders, BadInputNamesFileAndLine) {
     struct Case {
