@@ -87,7 +87,7 @@ InputFileData read_macromolecule_text(std::string text, const std::string& filen
         data.operator_source = "hm";
     }
     std::size_t n_other_conformers = 0;
-    std::set<char> altlocs_seen;
+    std::set<char> altlocs_left_out;
     const gemmi::Model& model = structure.models.front();
     for (const gemmi::Chain& chain : model.chains) {
         for (const gemmi::Residue& residue : chain.residues) {
@@ -96,12 +96,12 @@ InputFileData read_macromolecule_text(std::string text, const std::string& filen
             const std::string key = residue_key(chain, residue);
             for (const gemmi::Atom& atom : residue.atoms) {
                 if (atom.altloc != '\0') {
-                    altlocs_seen.insert(atom.altloc);
                     if (first_altloc == '\0') first_altloc = atom.altloc;
                     const bool is_kept = options.altloc == "*" ||
                                          (options.altloc.empty() ? atom.altloc == first_altloc
                                                                  : atom.altloc == options.altloc.front());
                     if (!is_kept) {
+                        altlocs_left_out.insert(atom.altloc);
                         ++n_other_conformers;
                         continue;
                     }
@@ -131,9 +131,10 @@ InputFileData read_macromolecule_text(std::string text, const std::string& filen
     }
     if (n_other_conformers > 0) {
         std::string letters;
-        for (const char c : altlocs_seen) letters += c;
-        data.warnings.push_back(std::to_string(n_other_conformers) + " atoms of other alternative conformations (" +
-                                letters + ") left out; choose one with --altloc, or keep all with --altloc '*'.");
+        for (const char c : altlocs_left_out) letters += (letters.empty() ? "" : ", ") + std::string(1, c);
+        data.warnings.push_back(std::to_string(n_other_conformers) + (n_other_conformers == 1 ? " atom" : " atoms") +
+                                " of other alternative conformations (" + letters +
+                                ") left out; choose one with --altloc, or keep all with --altloc '*'.");
     }
     return data;
 }

@@ -212,7 +212,7 @@ TEST(MacromoleculeReader, MmcifWithAlternativeConformations) {
     EXPECT_EQ(first.atom_data[4].name, "ZN_A101");
     EXPECT_EQ(first.atom_data[4].element, "Zn");
     ASSERT_EQ(first.warnings.size(), 1u);
-    EXPECT_NE(first.warnings[0].find("1 atoms of other alternative conformations (B) left out"), std::string::npos);
+    EXPECT_NE(first.warnings[0].find("1 atom of other alternative conformations (B) left out"), std::string::npos);
 
     StructureReadOptions options;
     options.altloc = "B";
