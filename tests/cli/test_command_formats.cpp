@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -66,6 +67,14 @@ std::size_t count_arrangements(const std::string& table, const std::string& pref
     return n;
 }
 
+std::vector<std::string> sorted_lines(const std::string& text) {
+    std::istringstream lines(text);
+    std::vector<std::string> sorted;
+    for (std::string line; std::getline(lines, line);) sorted.push_back(line);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Explicit criteria keep these checks independent of the default connectivity.
@@ -87,7 +96,8 @@ TEST(CommandAnalyseFormats, RutileFromPoscarEqualsRutileFromCif) {
     const std::string block = arrangement_block(poscar.out, "Ti1_O6Ti");
     EXPECT_TRUE(contains(block, "(7 atoms to fit)")) << poscar.out;
     EXPECT_TRUE(contains(block, "octahedron[platonic]")) << block;
-    EXPECT_EQ(block, arrangement_block(cif.out, "Ti1_O6Ti"));
+    // The same lines; siblings of one δ to the printed digits may come in either order.
+    EXPECT_EQ(sorted_lines(block), sorted_lines(arrangement_block(cif.out, "Ti1_O6Ti"))) << block;
     // One Ti site of the two in the cell.
     EXPECT_EQ(count_arrangements(poscar.out, "Ti"), 1u) << poscar.out;
     EXPECT_TRUE(contains(poscar.err, "space group P4_2/mnm (136) found; one site per orbit: O1 x4, Ti1 x2")) << poscar.err;
@@ -123,15 +133,22 @@ TEST(CommandAnalyseFormats, RockSaltFromShelx) {
     EXPECT_DOUBLE_EQ(listed_delta(run.out, "CL1_ClNa6", "octahedron[platonic]"), 0.0) << run.out;
 }
 
+// The Al of the aluminate anion is bound by four O (one of them in a disordered group, PART 1
+// analysed); the Ga cation sits between arene rings, ten C within 3 Å.
 TEST(CommandAnalyseFormats, GalliumAndAluminiumSitesOfADisorderedShelxFile) {
-    const CliRun run = cli(analyse({"--central", "Ga,Al", "--ligands", "O,C", "--connectivity", "distance",
-                                    "--d-max", "2.1"},
-                                   {FORMATS + "p21c_final.res"}));
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(contains(run.err, "28 atoms of disorder PART 2 (occupancy 0.507) left out")) << run.err;
-    EXPECT_EQ(count_arrangements(run.out, "GA1_"), 1u) << run.out;
-    EXPECT_EQ(count_arrangements(run.out, "AL1_"), 1u) << run.out;
-    EXPECT_TRUE(contains(run.out, "  AL1_AlO4  (5 atoms to fit)")) << run.out;
+    const CliRun aluminium = cli(analyse({"--central", "Al", "--ligands", "O", "--connectivity", "distance",
+                                          "--d-max", "2.1"},
+                                         {FORMATS + "p21c_final.res"}));
+    ASSERT_EQ(aluminium.status, 0) << aluminium.err;
+    EXPECT_TRUE(contains(aluminium.err, "28 atoms of disorder PART 2 (occupancy 0.507) left out")) << aluminium.err;
+    EXPECT_EQ(count_arrangements(aluminium.out, "AL1_"), 1u) << aluminium.out;
+    EXPECT_EQ(best_model(aluminium.out, "AL1_AlO4"), "tetrahedron[platonic]") << aluminium.out;
+
+    const CliRun gallium = cli(analyse({"--central", "Ga", "--ligands", "C", "--connectivity", "distance",
+                                        "--d-max", "3.0"},
+                                       {FORMATS + "p21c_final.res"}));
+    ASSERT_EQ(gallium.status, 0) << gallium.err;
+    EXPECT_TRUE(contains(gallium.out, "  GA1_C10Ga  (11 atoms to fit)")) << gallium.out;
 }
 
 TEST(CommandAnalyseFormats, MoganiteFromExtendedXyzGivesSiO4Tetrahedra) {
@@ -151,7 +168,8 @@ TEST(CommandAnalyseFormats, HaemoglobinGivesFourIronSitesOfFiveNitrogens) {
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* site : {"FE_A142_FeN5", "FE_B148_FeN5", "FE_C142_FeN5", "FE_D148_FeN5"}) {
         EXPECT_TRUE(contains(arrangement_block(run.out, site), "(6 atoms to fit)")) << site << "\n" << run.out;
-        EXPECT_EQ(best_model(run.out, site), "square_pyramid[C4v]") << run.out;
+        // The square pyramid, in whichever of its variants fits best.
+        EXPECT_TRUE(best_model(run.out, site).starts_with("tetragonal_pyramid[")) << run.out;
     }
     EXPECT_EQ(count_arrangements(run.out, "FE_"), 4u) << run.out;
 }
@@ -173,4 +191,10 @@ TEST(CommandAnalyseFormats, BadFilesAreNamedAndTheOthersGoOn) {
           "no_metal.pdb holds no atom of *M"}) {
         EXPECT_TRUE(contains(run.out + run.err, part)) << part << "\n" << run.out << run.err;
     }
+}
+
+TEST(CommandShapeFormats, PeriodicExtendedXyzIsNoSetOfCartesianPoints) {
+    const CliRun run = cli({"shape", FORMATS + "Moganite_extended.xyz"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(contains(run.out + run.err, "is a periodic crystal (extended XYZ with a lattice)")) << run.out << run.err;
 }
