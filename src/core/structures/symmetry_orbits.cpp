@@ -93,13 +93,14 @@ void group_symmetry_orbits(InputFileData& data) {
     if (!dataset || dataset->n_operations <= 1 || dataset->n_atoms != static_cast<int>(n_atoms)) return;
 
     std::vector<SymmetryMatrix> matrices;
+    matrices.reserve(static_cast<std::size_t>(dataset->n_operations));
     for (int n = 0; n < dataset->n_operations; ++n) {
         SymmetryMatrix matrix{};
         for (std::size_t r = 0; r < 3; ++r) {
             for (std::size_t c = 0; c < 3; ++c) matrix[r][c] = dataset->rotations[n][r][c];
             matrix[r][3] = snap_translation(dataset->translations[n][r]);
         }
-        if (std::find(matrices.begin(), matrices.end(), matrix) == matrices.end()) matrices.push_back(matrix);
+        matrices.push_back(matrix);  // spglib gives each operation once
     }
     // The identity comes first, as a file's operators do.
     const auto identity = std::find(matrices.begin(), matrices.end(), IDENTITY_SYMMETRY_MATRIX);
