@@ -42,7 +42,7 @@ void search_folder(const fs::path& folder, const std::string& skipped_folder, st
             }
             continue;
         }
-        if (it->is_regular_file(error) && !get_structure_file_ending(path.filename().string()).empty()) {
+        if (it->is_regular_file(error) && !get_structure_file_format(path.filename().string()).empty()) {
             found.insert(normal_path(path.string()));
         }
     }

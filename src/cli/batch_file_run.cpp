@@ -141,8 +141,9 @@ BatchFileResult analyse_batch_file(const BatchSettings& batch, const std::string
         const std::string name = get_run_filename(batch.settings, path);
         RunSettings settings = batch.settings;
         // Every structure of the file (each CIF data block with atoms) is part of its run.
-        std::vector<StructureFileEntry> structures = read_structure_file(
-            name, path, static_cast<int>(get_setting(settings, "max_blocks_per_file").as_int()));
+        StructureReadOptions read_options = batch.read_options;
+        read_options.max_blocks = static_cast<int>(get_setting(settings, "max_blocks_per_file").as_int());
+        std::vector<StructureFileEntry> structures = read_structure_file(name, path, read_options);
         // A file that changed while it was read has no stamp that stands for what was read.
         if (read_file_stamp(path) != std::optional<FileStamp>(stamp)) stamp = FileStamp{};
         settings.input_filenames.clear();

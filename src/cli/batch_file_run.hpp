@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/structures/structure_read_options.hpp"
 #include "core/settings/run_settings.hpp"
 #include "core/run/shared_run_models.hpp"
 
@@ -31,6 +32,7 @@ struct BatchSettings {
     RunSettings settings;  // input_dir is the batch's common folder
     std::shared_ptr<const SharedRunModels> models;
     std::optional<std::string> output_dir;  // ending in "/": per-structure output files go there
+    StructureReadOptions read_options;
 };
 
 struct BatchFileResult {

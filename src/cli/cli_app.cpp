@@ -21,7 +21,8 @@ namespace {
 constexpr const char* USAGE =
     "Usage: morphalyst-cli COMMAND [OPTIONS] [FILE...]\n"
     "\n"
-    "Fits parametric reference shapes to atom arrangements of .cif and .xyz files.\n"
+    "Fits parametric reference shapes to atom arrangements of structure files: CIF, XYZ and\n"
+    "extended XYZ, SHELX .res/.ins, VASP POSCAR/CONTCAR, PDB and mmCIF.\n"
     "\n"
     "Commands:\n"
     "  analyse [OPTIONS] FILE...   fit every matching model to every coordination\n"

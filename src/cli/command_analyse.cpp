@@ -8,6 +8,7 @@
 #include "cli/analysis_options.hpp"
 #include "cli/fit_listing.hpp"
 #include "cli/json_writer.hpp"
+#include "cli/read_options.hpp"
 #include "cli/run_json.hpp"
 #include "core/output/output_folder.hpp"
 #include "core/run/library_run_objects.hpp"
@@ -78,7 +79,18 @@ std::unique_ptr<MainProcess> make_process(const RunSettings& settings, const std
     return process;
 }
 
-AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings settings, std::ostream& err) {
+// "FILE: space group R-3c (167) found; one site per orbit: O1 x18, Al1 x12".
+void write_orbit_note(const std::string& filename, const InputFileData& data, std::ostream& err) {
+    if (data.space_group_found.empty()) return;
+    err << filename << ": space group " << data.space_group_found << " found; one site per orbit:";
+    for (std::size_t k = 0; k < data.atom_data.size() && k < data.site_multiplicities.size(); ++k) {
+        err << (k == 0 ? " " : ", ") << data.atom_data[k].name << " x" << data.site_multiplicities[k];
+    }
+    err << "\n";
+}
+
+AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings settings,
+                          const StructureReadOptions& read_options, std::ostream& err) {
     AnalysisRun analysis;
     settings.input_dir = get_input_dir(paths.front());
     std::vector<ParsedFile> inputs;
@@ -89,14 +101,16 @@ AnalysisRun analyse_files(const std::vector<std::string>& paths, RunSettings set
             const std::string name =
                 path.starts_with(settings.input_dir) ? path.substr(settings.input_dir.size()) : path;
             // A file with several structures (CIF data blocks) gives one run entry per structure.
-            const std::vector<StructureFileEntry> structures = read_structure_file(
-                name, path, static_cast<int>(get_setting(settings, "max_blocks_per_file").as_int()));
+            StructureReadOptions file_options = read_options;
+            file_options.max_blocks = static_cast<int>(get_setting(settings, "max_blocks_per_file").as_int());
+            const std::vector<StructureFileEntry> structures = read_structure_file(name, path, file_options);
             for (const StructureFileEntry& structure : structures) {
                 FileRun& run = analysis.files.emplace_back();
                 run.filename = structures.size() > 1 ? path + ":" + structure.block : path;
                 for (const std::string& warning : structure.data.warnings) {
                     err << "morphalyst-cli: warning: " << run.filename << ": " << warning << "\n";
                 }
+                write_orbit_note(run.filename, structure.data, err);
                 inputs.push_back({analysis.files.size() - 1, structure.name, structure.data});
             }
         } catch (const std::bad_alloc&) {
@@ -180,10 +194,11 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
     std::optional<std::string> output_dir;
     std::vector<std::string> files;
     SettingsOptions settings_options(settings);
+    StructureReadOptions read_options;
     try {
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (args[i] == "--help" || args[i] == "-h") {
-                out << ANALYSE_USAGE << "\nOptions:\n" << SETTINGS_OPTIONS_HELP << ANALYSE_OPTIONS_HELP;
+                out << ANALYSE_USAGE << "\nOptions:\n" << SETTINGS_OPTIONS_HELP << READ_OPTIONS_HELP << ANALYSE_OPTIONS_HELP;
                 return 0;
             }
             if (args[i] == "--json") {
@@ -194,7 +209,7 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
                 if (i + 1 >= args.size() || args[i + 1].empty())
                     throw OptionError("The option --output-dir needs a folder.");
                 output_dir = args[++i];
-            } else if (!settings_options.apply(args, i)) {
+            } else if (!apply_read_option(args, i, read_options) && !settings_options.apply(args, i)) {
                 if (args[i].starts_with("--")) throw OptionError("Unknown option " + args[i] + ".");
                 files.push_back(args[i]);
             }
@@ -213,7 +228,7 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
 
     // Output is written once below, whatever a settings file says about writing it at the end of a run.
     settings.automatic_output = false;
-    AnalysisRun analysis = analyse_files(files, settings, err);
+    AnalysisRun analysis = analyse_files(files, settings, read_options, err);
     int status = 0;
     for (const FileRun& run : analysis.files) {
         if (run.error) status = 1;

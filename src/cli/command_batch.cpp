@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "cli/read_options.hpp"
 #include "cli/analysis_options.hpp"
 #include "cli/batch_file_list.hpp"
 #include "cli/batch_jsonl.hpp"
@@ -38,7 +39,8 @@ constexpr const char* BATCH_OPTIONS_HELP =
     "  --file-timeout SECONDS  give a file up after this time and record a time-out\n"
     "  --quiet                 no progress on standard error\n"
     "\n"
-    "DIR is searched through its subfolders for .cif and .xyz files; @LIST names a file of\n"
+    "DIR is searched through its subfolders for structure files (.cif, .xyz, .res, .ins, .pdb,\n"
+    ".ent, .mmcif, .vasp, POSCAR, CONTCAR); @LIST names a file of\n"
     "paths, one per line ('#' starts a comment line).\n";
 
 struct BatchOptions {
@@ -52,6 +54,7 @@ struct BatchOptions {
     std::optional<double> file_timeout;
     bool quiet = false;
     std::vector<std::string> settings_warnings;
+    StructureReadOptions read_options;
 };
 
 const std::string& option_value(const std::vector<std::string>& args, std::size_t& i, const std::string& what) {
@@ -93,7 +96,7 @@ BatchOptions parse_options(const std::vector<std::string>& args) {
             options.file_timeout = seconds;
         } else if (arg == "--quiet") {
             options.quiet = true;
-        } else if (!settings_options.apply(args, i)) {
+        } else if (!apply_read_option(args, i, options.read_options) && !settings_options.apply(args, i)) {
             if (arg.starts_with("--")) throw OptionError("Unknown option " + arg + ".");
             options.inputs.push_back(arg);
         }
@@ -155,7 +158,7 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
                       bool err_is_terminal) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
-            out << BATCH_USAGE << "\nOptions:\n" << SETTINGS_OPTIONS_HELP << BATCH_OPTIONS_HELP;
+            out << BATCH_USAGE << "\nOptions:\n" << SETTINGS_OPTIONS_HELP << READ_OPTIONS_HELP << BATCH_OPTIONS_HELP;
             return 0;
         }
     }
@@ -261,6 +264,7 @@ int run_batch_command(const std::vector<std::string>& args, std::ostream& out, s
     batch->settings = settings;
     batch->models = std::make_shared<const SharedRunModels>(settings);
     batch->output_dir = options.output_dir;
+    batch->read_options = options.read_options;
 
     BatchProgress progress(err, err_is_terminal, options.quiet, stamps.size(), resumed.done.size(), n_failed);
     bool sink_failed = false;

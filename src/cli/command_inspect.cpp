@@ -8,7 +8,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/analysis_options.hpp"
 #include "cli/json_writer.hpp"
+#include "cli/read_options.hpp"
 #include "core/structures/input_file_parser.hpp"
 #include "core/base/numeric_conventions.hpp"
 #include "core/structures/structure.hpp"
@@ -18,7 +20,7 @@
 namespace morphalyst::cli {
 namespace {
 
-constexpr const char* INSPECT_USAGE = "Usage: morphalyst-cli inspect FILE... [--json]\n";
+constexpr const char* INSPECT_USAGE = "Usage: morphalyst-cli inspect FILE... [--json] [READ OPTIONS]\n";
 
 // What inspect reports about one structure of a file; `error` is set when reading or
 // building failed (then for the whole file).
@@ -31,10 +33,10 @@ struct FileReport {
     std::size_t n_atoms_generated = 0;
 };
 
-std::vector<FileReport> inspect_file(const std::string& path) {
+std::vector<FileReport> inspect_file(const std::string& path, const StructureReadOptions& read_options) {
     std::vector<FileReport> reports;
     try {
-        const InputFileParser parser(path, path);
+        const InputFileParser parser(path, path, read_options);
         for (const StructureFileEntry& entry : parser.structures) {
             FileReport& report = reports.emplace_back();
             report.filename = entry.name;
@@ -63,6 +65,8 @@ std::string operator_source_text(const std::string& source) {
     if (source == "hall") return "from the Hall symbol";
     if (source == "hm") return "from the Hermann-Mauguin symbol";
     if (source == "number") return "from the space-group number";
+    if (source == "shelx") return "from LATT and SYMM";
+    if (source == "spglib") return "found by spglib";
     return "none";
 }
 
@@ -90,10 +94,18 @@ void write_text(const FileReport& report, std::ostream& out, std::ostream& err) 
     out << "  Asymmetric unit: " << report.data.atom_data.size() << " atoms\n";
     for (const RawAtomRecord& atom : report.data.atom_data) {
         out << "    " << atom.name << "  " << atom.element << "  (" << atom.coordinates[0] << ", " << atom.coordinates[1]
-            << ", " << atom.coordinates[2] << ")\n";
+            << ", " << atom.coordinates[2] << ")";
+        const std::size_t k = static_cast<std::size_t>(&atom - report.data.atom_data.data());
+        if (k < report.data.site_multiplicities.size()) out << "  multiplicity " << report.data.site_multiplicities[k];
+        if (k < report.data.occupancies.size()) out << "  occupancy " << report.data.occupancies[k];
+        out << "\n";
     }
     out << "  Atoms in the unit cell: " << report.n_atoms_in_unit_cell << "\n";
     out << "  Atoms generated: " << report.n_atoms_generated << "\n";
+    out << "  Reader: " << report.data.reader << "\n";
+    if (!report.data.space_group_found.empty()) {
+        out << "  Space group found: " << report.data.space_group_found << " (one site per orbit)\n";
+    }
 }
 
 Json vec_json(const Vec3& v) { return Json::Array{Json(v[0]), Json(v[1]), Json(v[2])}; }
@@ -104,7 +116,8 @@ Json report_json(const FileReport& report) {
     if (report.error) {
         json.add("error", *report.error);
         for (const char* key : {"cell", "symmetry_matrices", "operator_source", "is_racemic", "atom_data",
-                                "n_atoms_in_unit_cell", "n_atoms_generated", "warnings"}) {
+                                "n_atoms_in_unit_cell", "n_atoms_generated", "warnings", "reader",
+                                "space_group_found"}) {
             json.add(key, Json());
         }
         return json;
@@ -131,11 +144,18 @@ Json report_json(const FileReport& report) {
         atom_json.add("name", atom.name);
         atom_json.add("element", atom.element);
         atom_json.add("fract", vec_json(atom.coordinates));
+        const std::size_t k = static_cast<std::size_t>(&atom - report.data.atom_data.data());
+        if (k < report.data.site_multiplicities.size()) {
+            atom_json.add("multiplicity", static_cast<std::int64_t>(report.data.site_multiplicities[k]));
+        }
+        if (k < report.data.occupancies.size()) atom_json.add("occupancy", report.data.occupancies[k]);
     }
     json.add("n_atoms_in_unit_cell", static_cast<std::int64_t>(report.n_atoms_in_unit_cell));
     json.add("n_atoms_generated", static_cast<std::int64_t>(report.n_atoms_generated));
     Json& warnings = json.add("warnings", Json::array());
     for (const std::string& warning : report.data.warnings) warnings.push_back(warning);
+    json.add("reader", report.data.reader);
+    json.add("space_group_found", report.data.space_group_found.empty() ? Json() : Json(report.data.space_group_found));
     return json;
 }
 
@@ -144,11 +164,19 @@ Json report_json(const FileReport& report) {
 int run_inspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool as_json = false;
     std::vector<std::string> paths;
-    for (const std::string& arg : args) {
+    StructureReadOptions read_options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        try {
+            if (apply_read_option(args, i, read_options)) continue;
+        } catch (const OptionError& error) {
+            err << "morphalyst-cli inspect: " << error.what() << "\n";
+            return 2;
+        }
         if (arg == "--json") {
             as_json = true;
         } else if (arg == "--help" || arg == "-h") {
-            out << INSPECT_USAGE;
+            out << INSPECT_USAGE << "\nRead options:\n" << READ_OPTIONS_HELP;
             return 0;
         } else {
             paths.push_back(arg);
@@ -162,7 +190,7 @@ int run_inspect(const std::vector<std::string>& args, std::ostream& out, std::os
     Json document = Json::object();
     Json& files = document.add("files", Json::array());
     for (const std::string& path : paths) {
-        for (const FileReport& report : inspect_file(path)) {
+        for (const FileReport& report : inspect_file(path, read_options)) {
             any_failed = any_failed || report.error.has_value();
             if (as_json) {
                 files.push_back(report_json(report));

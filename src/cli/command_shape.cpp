@@ -32,6 +32,11 @@ void fit_shape(ShapeRun& run, const std::optional<std::string>& center) {
     if (get_structure_file_ending(run.filename) != ".xyz") {
         throw InputFileError("The file " + run.filename + " is no .xyz file: shape compares sets of Cartesian points.");
     }
+    // A periodic extended XYZ frame is read as a crystal, in fractional coordinates.
+    if (!parser.symmetry_matrices.empty()) {
+        throw InputFileError("The file " + run.filename + " is a periodic crystal (extended XYZ with a lattice): shape "
+                             "compares sets of Cartesian points; analyse it with analyse.");
+    }
     run.structure.filename = run.filename;
     run.structure.file_ending = ".xyz";
     run.structure.abbreviated_filename = run.filename.substr(0, run.filename.size() - 4);

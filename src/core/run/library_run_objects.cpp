@@ -6,6 +6,7 @@
 
 #include "core/output/arrangement_report_data.hpp"
 #include "core/output/fit_report_data.hpp"
+#include "core/structures/atom_criteria_filter.hpp"
 #include "core/structures/coordination_environments.hpp"
 #include "core/structures/molecule_arrangements.hpp"
 
@@ -115,10 +116,29 @@ std::size_t count_fitted_atoms(const ArrangementContext& context, const Arrangem
            (context.fit_voronoi ? record.voronoi_atoms.size() : 0);
 }
 
+// The settings a structure is built with: the run's own, or, when the user set no central
+// atoms and the file suggests some (the metals of a protein), a copy that takes them.
+const RunSettings& get_structure_settings(const RunSettings& settings, const std::string& filename,
+                                          const InputFileData& data, std::unique_ptr<const RunSettings>& owned) {
+    if (data.suggested_central_atoms.empty() || !settings.central_atom_criteria.has_no_keys()) return settings;
+    auto copy = std::make_unique<RunSettings>(settings);
+    copy->central_atom_criteria.or_criteria = data.suggested_central_atoms;
+    if (get_filtered_atom_data(data.atom_data, copy->central_atom_criteria).empty()) {
+        std::string suggested;
+        for (const std::string& text : data.suggested_central_atoms) suggested += (suggested.empty() ? "" : ", ") + text;
+        throw StructureError("The file " + filename + " holds no atom of " + suggested +
+                             ", the central atoms taken when none are chosen. Set central-atom "
+                             "criteria to analyse it (an element such as Zn or C).");
+    }
+    owned = std::move(copy);
+    return *owned;
+}
+
 }  // namespace
 
 RunStructure::RunStructure(const RunSettings& settings, const std::string& filename, const InputFileData& data)
-    : structure(settings, filename, data.symmetry_matrices, data.cell_parameters, data.atom_data),
+    : structure(get_structure_settings(settings, filename, data, suggested_settings_), filename,
+                data.symmetry_matrices, data.cell_parameters, data.atom_data),
       context(make_arrangement_context(settings)),
       largest_arrangement_size_(get_largest_arrangement_size(settings.tables())) {
     // What the reader assumed or left out comes first among the structure's warnings.

@@ -73,6 +73,11 @@ public:
     std::vector<ArrangementView*> arrangement_objects() const override;
     const std::vector<Warning>& warnings() const override { return structure.warnings; }
 
+private:
+    // The run's settings with the central atoms the file suggests, when the user set none.
+    std::unique_ptr<const RunSettings> suggested_settings_;
+
+public:
     Structure structure;
     StructureTracingState tracing_state;  // ligand copies and substituents live as long as the structure
     ArrangementContext context;

@@ -71,7 +71,13 @@ MainWindow::MainWindow(const QString& config_folder) {
     choose_input_files = [this] {
         return QFileDialog::getOpenFileNames(this, QStringLiteral("Select input files"),
                                              QString::fromStdString(dict_input.input_dir),
-                                             QStringLiteral("CIF files (*.cif *.CIF);;XYZ files (*.xyz *.XYZ);;"
+                                             QStringLiteral("structure files (*.cif *.CIF *.xyz *.XYZ *.extxyz "
+                                                            "*.res *.RES *.ins *.INS *.pdb *.PDB *.ent *.mmcif "
+                                                            "*.vasp *.poscar POSCAR* CONTCAR*);;"
+                                                            "CIF files (*.cif *.CIF);;XYZ files (*.xyz *.XYZ *.extxyz);;"
+                                                            "SHELX files (*.res *.RES *.ins *.INS);;"
+                                                            "VASP files (POSCAR* CONTCAR* *.vasp *.poscar);;"
+                                                            "PDB and mmCIF files (*.pdb *.PDB *.ent *.cif *.mmcif);;"
                                                             "all files (*)"));
     };
 

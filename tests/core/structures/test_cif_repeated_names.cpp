@@ -16,7 +16,9 @@ const std::string DATA = std::string(MORPHALYST_TEST_DATA) + "/";
 
 std::string parse_error(const std::string& name, int max_blocks = DEFAULT_MAX_BLOCKS_PER_FILE) {
     try {
-        read_structure_file(name, DATA + name, max_blocks);
+        StructureReadOptions options;
+        options.max_blocks = max_blocks;
+        read_structure_file(name, DATA + name, options);
     } catch (const InputFileError& error) {
         return error.what();
     }

@@ -27,6 +27,8 @@ std::string parse_error(const std::string& name) {
     return "(no error)";
 }
 
+const std::string READ_FORMATS =
+    "Morphalyst reads .cif, .xyz, SHELX .res/.ins, .pdb/.ent, .mmcif and VASP POSCAR/CONTCAR (.vasp) files.";
 const std::string OPERATOR_FORMAT = "! Expected symmetry instructions of format 'x+y+2/3,y+1/3,z+5/6'. ";
 
 }  // namespace
@@ -107,9 +109,9 @@ TEST(InputFileParser, EveryMessageWordForWord) {
                              "12)! Expected one row per atom after the column keys."},
         {"no_atoms.xyz", "Found no atoms in input file no_atoms.xyz! Expected an atom count, a comment line and one "
                          "line per atom with its name and three Cartesian coordinates."},
-        {"unsupported_ending.res", "The input file 'unsupported_ending.res' has an unsupported file ending. "
-                                   "Morphalyst reads .cif and .xyz files."},
-        {"", "The input file '' has an unsupported file ending. Morphalyst reads .cif and .xyz files."},
+        {"unsupported_ending.docx", "The input file 'unsupported_ending.docx' has an unsupported file ending. " +
+                                        READ_FORMATS},
+        {"", "The input file '' has an unsupported file ending. " + READ_FORMATS},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_error(c.file), c.message) << c.file;
 }
@@ -295,7 +297,12 @@ TEST(InputFileParser, EndingsAreRecognisedWithoutRegardToCase) {
     EXPECT_EQ(parser.symmetry_matrices.size(), 4u);
     EXPECT_EQ(parser.atom_data.size(), 2u);
     EXPECT_EQ(get_structure_file_ending("a.Xyz"), ".xyz");
-    EXPECT_EQ(get_structure_file_ending("a.cif.res"), "");
+    EXPECT_EQ(get_structure_file_ending("a.cif.docx"), "");
+    EXPECT_EQ(get_structure_file_ending("a.cif.RES"), ".res");
+    EXPECT_EQ(get_structure_file_format("run/CONTCAR"), "poscar");
+    EXPECT_EQ(get_structure_file_format("POSCAR_relaxed"), "poscar");
+    EXPECT_EQ(get_structure_file_format("4hhb.ENT"), "pdb");
+    EXPECT_EQ(get_structure_file_format("notes.txt"), "");
 }
 
 TEST(InputFileParser, StructureNamesOfDataBlocks) {
@@ -308,6 +315,8 @@ TEST(InputFileParser, StructureNamesOfDataBlocks) {
         {"a.CIF:B:2", "a.CIF", "B:2"},
         {"c:/x/a.cif:B", "c:/x/a.cif", "B"},
         {"a.xyz", "a.xyz", ""},
+        {"md/frames.xyz:12", "md/frames.xyz", "12"},
+        {"notes.txt:2", "notes.txt:2", ""},
     };
     for (const auto& c : cases) {
         const StructureNameParts parts = split_structure_name(c.name);

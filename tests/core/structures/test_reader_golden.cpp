@@ -72,7 +72,7 @@ std::string read_text(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The golden file of every CIF in the data folder that has one.
+// The golden file of every CIF and XYZ file in the data folder that has one.
 std::vector<std::string> golden_files() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(DATA / "golden")) {
@@ -148,10 +148,10 @@ void expect_structures_of_originals(const std::string& path, const std::string& 
 
 }  // namespace
 
-TEST(ReaderGolden, EveryRealCifGivesItsGoldenStructure) {
+TEST(ReaderGolden, EveryRealCifAndXyzGivesItsGoldenStructure) {
     if (std::getenv("MORPHALYST_WRITE_GOLDEN") != nullptr) {
         for (const auto& entry : std::filesystem::directory_iterator(DATA)) {
-            if (entry.path().extension() != ".cif") continue;
+            if (entry.path().extension() != ".cif" && entry.path().extension() != ".xyz") continue;
             const std::string name = entry.path().filename().string();
             try {
                 const InputFileParser parser(name, entry.path().string());
