@@ -71,7 +71,7 @@ std::string make_line(const BatchSettings& batch, const std::string& path, const
             }
         }
     }
-    Json line = file_json(path, error, arrangements);
+    Json line = file_json(path, error, arrangements, &batch.settings);
     line.add("seconds", std::round(seconds * 1e6) / 1e6);
     line.add("size", stamp.size);
     line.add("mtime_ns", stamp.mtime_ns);

@@ -13,6 +13,7 @@ namespace morphalyst::cli {
 // The arrangement's fit tree is read as it is: sorted by delta once fitted (the run driver and
 // shape do so). "delta" reports delta, "csm" reports S = delta^2 / 100.
 void write_arrangement_table(std::ostream& out, const AtomArrangement& arrangement, const std::string& fit_metric);
-Json arrangement_json(const AtomArrangement& arrangement);
+// With the run's settings, also the connectivity that chose the atoms ("connectivity").
+Json arrangement_json(const AtomArrangement& arrangement, const RunSettings* settings = nullptr);
 
 }  // namespace morphalyst::cli

@@ -202,7 +202,7 @@ TEST(CommandAnalyse, VoronoiConnectivityAndVoronoiPolyhedra) {
 
     std::ostringstream bad, bad_err;
     EXPECT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "faces", data("Fe_bcc_alpha.cif")}, bad, bad_err), 2);
-    EXPECT_NE(bad_err.str().find("radii, distance, voronoi, gap or fixed_number"), std::string::npos);
+    EXPECT_NE(bad_err.str().find("automatic, radii, distance, voronoi, gap or fixed_number"), std::string::npos);
 }
 
 }  // namespace

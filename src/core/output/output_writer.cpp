@@ -9,6 +9,7 @@
 #include "core/output/output_names.hpp"
 #include "core/output/run_report.hpp"
 #include "core/output/run_tables.hpp"
+#include "core/run/library_run_objects.hpp"
 #include "core/run/main_process.hpp"
 
 namespace morphalyst {
@@ -139,6 +140,19 @@ std::string get_table_models_text(const MainProcess& process) {
                                  process.set_all_constrained_parameters, get_table_options(process.dict_process));
 }
 
+// Under the automatic connectivity, per structure the elements taken as centres and
+// ligands and how to choose otherwise.
+std::string get_automatic_choice_text(const MainProcess& process) {
+    if (process.dict_process.connectivity != "automatic") return "";
+    std::string text = "\nconnectivity: automatic\n";
+    for (const auto& view : process.structures) {
+        if (const auto* run = dynamic_cast<const RunStructure*>(view.get())) {
+            text += "    " + run->structure.filename + ": " + run->structure.automatic_bonding.summary() + "\n";
+        }
+    }
+    return text;
+}
+
 std::string get_log_text(MainProcess& process) {
     process.compile_warnings();
     return get_log_text(RunReportCounts{.n_unique_models = process.n_unique_models,
@@ -151,7 +165,8 @@ std::string get_log_text(MainProcess& process) {
                                         .n_discarded_fits = process.n_discarded_fits,
                                         .n_skipped_fits = process.n_skipped_fits,
                                         .assignment_refinement = process.dict_process.assignment_refinement,
-                                        .n_refined_fits = process.n_refined_fits});
+                                        .n_refined_fits = process.n_refined_fits}) +
+           get_automatic_choice_text(process);
 }
 
 }  // namespace morphalyst
