@@ -7,6 +7,7 @@
 
 #include "cli/json_writer.hpp"
 #include "core/fitting/atom_arrangement.hpp"
+#include "core/settings/run_settings.hpp"
 
 namespace morphalyst::cli {
 

@@ -135,7 +135,10 @@ TEST(CommandAnalyse, PerovskiteAndNickelArsenideEnvironments) {
 
 TEST(CommandAnalyse, ModelKeywordsChooseTheFittedModels) {
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"analyse", "--no-output", "--models", "octahedron", data("NaCl_rocksalt.cif")}, out, err), 0)
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "radii", "--models", "octahedron",
+                       data("NaCl_rocksalt.cif")},
+                      out, err),
+              0)
         << err.str();
     EXPECT_NEAR(listed_delta(out.str(), "Na1_Cl6Na", "octahedron[platonic]"), 0.0, 1e-3);
     EXPECT_EQ(listed_delta(out.str(), "Na1_Cl6Na", "trigonal_prism[-6m2]"), -1.0);

@@ -169,7 +169,7 @@ TEST(ConfigFiles, LinesThatCannotBeReadAreSkippedWithFileAndLine) {
         if (c.stem == "settings") {
             EXPECT_EQ(config.dict_input.d_min, 0.7);
             EXPECT_EQ(config.dict_input.fit_metric, "csm");
-            EXPECT_EQ(config.dict_input.connectivity, "radii");
+            EXPECT_EQ(config.dict_input.connectivity, "automatic");  // the window's default
             EXPECT_EQ(config.dict_input.n_ligands, 60);
         }
     }

@@ -142,7 +142,7 @@ std::string get_table_models_text(const MainProcess& process) {
 
 // Under the automatic connectivity, per structure the elements taken as centres and
 // ligands and how to choose otherwise.
-std::string get_automatic_choice_text(const MainProcess& process) {
+static std::string get_automatic_choice_text(const MainProcess& process) {
     if (process.dict_process.connectivity != "automatic") return "";
     std::string text = "\nconnectivity: automatic\n";
     for (const auto& view : process.structures) {

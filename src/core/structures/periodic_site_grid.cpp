@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "core/base/numeric_conventions.hpp"
 #include "core/structures/cell_transformation.hpp"
@@ -48,17 +49,19 @@ std::optional<PeriodicSiteGrid::Match> PeriodicSiteGrid::find_nearest(const Vec3
     const std::array<std::int64_t, 3> centre = bin_of(fract);
     std::optional<Match> nearest;
     // With fewer than three bins on an axis the neighbouring bins repeat: each is seen once.
-    std::array<std::vector<std::int64_t>, 3> rows;
+    std::array<std::array<std::int64_t, 3>, 3> rows{};
+    std::array<std::size_t, 3> n_rows{};
     for (std::size_t k = 0; k < 3; ++k) {
         for (std::int64_t step = -1; step <= 1; ++step) {
             const std::int64_t index = ((centre[k] + step) % n_bins_[k] + n_bins_[k]) % n_bins_[k];
-            if (std::find(rows[k].begin(), rows[k].end(), index) == rows[k].end()) rows[k].push_back(index);
+            const auto end = rows[k].begin() + static_cast<std::ptrdiff_t>(n_rows[k]);
+            if (std::find(rows[k].begin(), end, index) == end) rows[k][n_rows[k]++] = index;
         }
     }
-    for (const std::int64_t x : rows[0]) {
-        for (const std::int64_t y : rows[1]) {
-            for (const std::int64_t z : rows[2]) {
-                const auto bin = bins_.find(key_of({x, y, z}));
+    for (std::size_t i = 0; i < n_rows[0]; ++i) {
+        for (std::size_t j = 0; j < n_rows[1]; ++j) {
+            for (std::size_t l = 0; l < n_rows[2]; ++l) {
+                const auto bin = bins_.find(key_of({rows[0][i], rows[1][j], rows[2][l]}));
                 if (bin == bins_.end()) continue;
                 for (const Site& site : bin->second) {
                     const double d = distance(fract, site.fract);

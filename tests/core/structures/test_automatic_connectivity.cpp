@@ -116,7 +116,7 @@ TEST(OperatorCompletion, PartialListsAreCompletedAndCheckedAgainstTheName) {
     ASSERT_EQ(data.warnings.size(), 1u);
     EXPECT_NE(data.warnings[0].find("are not a group"), std::string::npos) << data.warnings[0];
     EXPECT_NE(data.warnings[0].find("F m -3 m"), std::string::npos) << data.warnings[0];
-    EXPECT_NE(data.warnings[0].find("line 22"), std::string::npos) << data.warnings[0];
+    EXPECT_NE(data.warnings[0].find("loop at line 32"), std::string::npos) << data.warnings[0];
 
     // Without a name, the generated group itself: a mirror and a 2-fold axis give 4 operators.
     const SymmetryMatrix mirror{{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
@@ -142,7 +142,7 @@ TEST(OperatorCompletion, InconsistentOperatorsAreRefusedNamingFileAndLine) {
         FAIL() << "read";
     } catch (const InputFileError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find("inconsistent_operators.cif (loop at line 9)"), std::string::npos) << message;
+        EXPECT_NE(message.find("inconsistent_operators.cif (loop at line 10)"), std::string::npos) << message;
         EXPECT_NE(message.find("(line 13)"), std::string::npos) << message;
         EXPECT_NE(message.find("do not generate a space group of at most 192 operators"), std::string::npos) << message;
     }
