@@ -21,7 +21,11 @@ namespace {
 const std::string DATA = std::string(MORPHALYST_TEST_DATA) + "/";
 constexpr double RIGHT = std::numbers::pi / 2;
 
-RunSettings automatic_settings() { return user_settings_default(); }
+// A structure reads its settings for as long as it lives: they must outlive it.
+const RunSettings& automatic_settings() {
+    static const RunSettings settings = user_settings_default();
+    return settings;
+}
 
 Structure from_file(const RunSettings& settings, const std::string& file) {
     const InputFileParser parser(file, DATA + file);
@@ -219,7 +223,9 @@ TEST(AutomaticConnectivity, CoordinationNumbersOfRealStructures) {
         for (const auto& [label, ligands] : environments) {
             SCOPED_TRACE(label);
             EXPECT_EQ(ligands.size(), c.n_ligands);
-            if (!c.ligand.empty()) EXPECT_EQ(std::count(ligands.begin(), ligands.end(), c.ligand), static_cast<long>(ligands.size()));
+            if (!c.ligand.empty()) {
+                EXPECT_EQ(std::count(ligands.begin(), ligands.end(), c.ligand), static_cast<long>(ligands.size()));
+            }
         }
     }
 }
