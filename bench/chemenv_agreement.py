@@ -29,9 +29,9 @@ from collections import defaultdict
 NON_METALS = {"H", "D", "He", "B", "C", "N", "O", "F", "Ne", "P", "S", "Cl", "Ar", "Se", "Br", "Kr", "I", "Xe"}
 
 
-def our_numbers(cli, path):
+def our_numbers(cli, path, options=()):
     """{element: [CN per distinct central atom]} from the JSON of analyse."""
-    run = subprocess.run([cli, "analyse", "--json", "--no-output", "--only-best", path],
+    run = subprocess.run([cli, "analyse", "--json", "--no-output", "--only-best", *options, path],
                          capture_output=True, text=True, timeout=600)
     document = json.loads(run.stdout)
     numbers = defaultdict(list)
@@ -104,6 +104,7 @@ def main():
     parser.add_argument("--cli", default="build/src/morphalyst-cli")
     parser.add_argument("--chemenv-only", action="store_true", help="only fill the ChemEnv cache")
     parser.add_argument("--max-sites", type=int, default=200)
+    parser.add_argument("--connectivity", help="another connectivity to compare (default: the program's)")
     parser.add_argument("--chemenv-cache", help="JSON file keeping ChemEnv's numbers between runs")
     parser.add_argument("inputs", nargs="+")
     options = parser.parse_args()
@@ -132,7 +133,8 @@ def main():
         if theirs is None:
             print("%-40s skipped: %s" % (name, reason))
             continue
-        ours, error = our_numbers(options.cli, path)
+        extra = ["--connectivity", options.connectivity] if options.connectivity else []
+        ours, error = our_numbers(options.cli, path, extra)
         if error:
             print("%-40s skipped: morphalyst: %s" % (name, error[:80]))
             continue
