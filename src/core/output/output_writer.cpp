@@ -140,16 +140,21 @@ std::string get_table_models_text(const MainProcess& process) {
                                  process.set_all_constrained_parameters, get_table_options(process.dict_process));
 }
 
-// Under the automatic connectivity, per structure the elements taken as centres and
-// ligands and how to choose otherwise.
-static std::string get_automatic_choice_text(const MainProcess& process) {
-    if (process.dict_process.connectivity != "automatic") return "";
-    std::string text = "\nconnectivity: automatic\n";
+std::vector<std::string> get_automatic_choice_lines(const MainProcess& process) {
+    std::vector<std::string> lines;
+    if (process.dict_process.connectivity != "automatic") return lines;
     for (const auto& view : process.structures) {
         if (const auto* run = dynamic_cast<const RunStructure*>(view.get())) {
-            text += "    " + run->structure.filename + ": " + run->structure.automatic_bonding.summary() + "\n";
+            lines.push_back("    " + run->structure.filename + ": " + run->structure.automatic_bonding.summary());
         }
     }
+    return lines;
+}
+
+std::string get_automatic_choice_text(const std::vector<std::string>& lines) {
+    if (lines.empty()) return "";
+    std::string text = "\nconnectivity: automatic\n";
+    for (const std::string& line : lines) text += line + "\n";
     return text;
 }
 
@@ -166,7 +171,7 @@ std::string get_log_text(MainProcess& process) {
                                         .n_skipped_fits = process.n_skipped_fits,
                                         .assignment_refinement = process.dict_process.assignment_refinement,
                                         .n_refined_fits = process.n_refined_fits}) +
-           get_automatic_choice_text(process);
+           get_automatic_choice_text(get_automatic_choice_lines(process));
 }
 
 }  // namespace morphalyst
