@@ -34,6 +34,7 @@ struct ValueOption {
 
 constexpr ValueOption VALUE_OPTIONS[] = {
     {"--connectivity", "connectivity", ""},
+    {"--merge-distance", "merge_distance", "float"},
     {"--d-min", "d_min", "d_min"},
     {"--d-max", "d_max", "d_max"},
     {"--omega-min", "omega_min", "omega_min"},
@@ -173,7 +174,11 @@ const char* const SETTINGS_OPTIONS_HELP =
     "  --central CRITERIA      central atoms: elements, labels or wildcards, comma-separated;\n"
     "                          !X must match, -X must not match\n"
     "  --ligands CRITERIA      ligand atoms, in the same form\n"
-    "  --connectivity KIND     radii (default), distance, voronoi, gap or fixed_number\n"
+    "  --connectivity KIND     automatic (default: cation-anion bonds in ionic structures,\n"
+    "                          Voronoi neighbours in metals, atomic radii in molecules),\n"
+    "                          radii, distance, voronoi, gap or fixed_number\n"
+    "  --merge-distance X      symmetry images and sites closer than X angstrom are one atom\n"
+    "                          (default 0.1)\n"
     "  --d-min X, --d-max X    distance window in angstrom (distance, fixed_number)\n"
     "  --omega-min X           smallest solid angle of a shared Voronoi face that bonds, in\n"
     "                          degrees of solid angle (the full sphere is 720; voronoi)\n"

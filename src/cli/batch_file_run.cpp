@@ -39,6 +39,11 @@ Json tables_json(const RunSettings& settings, const MainProcess* process) {
     tables.add("metric", settings.fit_metric);
     tables.add("fit_voronoi", settings.fit_voronoi);
     tables.add("assignment_refinement", settings.assignment_refinement);
+    if (process != nullptr && settings.connectivity == "automatic") {
+        Json choices = Json::array();
+        for (const std::string& line : get_automatic_choice_lines(*process)) choices.push_back(line);
+        tables.add("automatic_connectivity", std::move(choices));
+    }
     Json arrangements = Json::array();
     Json fits = Json::array();
     std::set<std::string> model_names;
@@ -73,7 +78,7 @@ std::string make_line(const BatchSettings& batch, const std::string& path, const
             }
         }
     }
-    Json line = file_json(path, error, arrangements);
+    Json line = file_json(path, error, arrangements, &batch.settings);
     line.add("seconds", std::round(seconds * 1e6) / 1e6);
     line.add("size", stamp.size);
     line.add("mtime_ns", stamp.mtime_ns);

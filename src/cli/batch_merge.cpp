@@ -6,6 +6,7 @@
 
 #include "cli/batch_jsonl.hpp"
 #include "cli/batch_table_rows.hpp"
+#include "core/output/output_writer.hpp"
 #include "core/output/run_report.hpp"
 #include "core/output/safe_files.hpp"
 #include "core/output/run_tables.hpp"
@@ -52,6 +53,7 @@ private:
     std::set<std::string> constrained_parameters_;
     std::set<std::string> model_names_;
     RunReportCounts counts_;
+    std::map<std::string, std::vector<std::string>> automatic_lines_;  // per file: its automatic connectivity choices
     int n_structures_ = 0;
 
     void warn(const std::string& message) {
@@ -122,6 +124,14 @@ private:
             throw MergeError("The line of '" + filename +
                              "' was made with other settings (fit metric, Voronoi polyhedra or assignment refinement) "
                              "than the lines before it; results of different settings cannot share one table.");
+        }
+        // A file met again keeps its last line, as its results do.
+        std::vector<std::string>& choices_of_file = automatic_lines_[filename];
+        choices_of_file.clear();
+        if (const Json* choices = tables.find("automatic_connectivity"); choices != nullptr && choices->as_array()) {
+            for (const Json& line : *choices->as_array()) {
+                if (const std::string* text = line.as_string()) choices_of_file.push_back(*text);
+            }
         }
     }
 
@@ -213,7 +223,9 @@ private:
         counts_.n_structures = n_structures_;
         counts_.n_unique_models = static_cast<int>(model_names_.size());
         counts_.fit_voronoi = options_ && options_->fit_voronoi;
-        log.stream() << get_log_text(counts_);
+        std::vector<std::string> choices;
+        for (const auto& [filename, lines] : automatic_lines_) choices.insert(choices.end(), lines.begin(), lines.end());
+        log.stream() << get_log_text(counts_) << get_automatic_choice_text(choices);
         log.commit();
         result_.written.push_back(path);
     }

@@ -188,7 +188,7 @@ bool write_output(MainProcess& process, std::ostream& err) {
 }  // namespace
 
 int run_analyse_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    RunSettings settings = DICT_INPUT_DEFAULT();
+    RunSettings settings = user_settings_default();
     bool as_json = false;
     bool writes_output = true;
     std::optional<std::string> output_dir;
@@ -241,7 +241,7 @@ int run_analyse_command(const std::vector<std::string>& args, std::ostream& out,
     if (as_json) {
         Json document = Json::object();
         Json file_list = Json::array();
-        for (const FileRun& run : analysis.files) file_list.push_back(file_json(run.filename, run.error, run.arrangements()));
+        for (const FileRun& run : analysis.files) file_list.push_back(file_json(run.filename, run.error, run.arrangements(), &settings));
         document.add("files", std::move(file_list));
         document.add("counts", counts_json(analysis.process.get()));
         document.add("warnings", warnings_json(analysis.process.get()));

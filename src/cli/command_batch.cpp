@@ -44,7 +44,7 @@ constexpr const char* BATCH_OPTIONS_HELP =
     "paths, one per line ('#' starts a comment line).\n";
 
 struct BatchOptions {
-    RunSettings settings = DICT_INPUT_DEFAULT();
+    RunSettings settings = user_settings_default();
     std::vector<std::string> inputs;
     int jobs = 0;  // 0: every core
     std::optional<std::string> jsonl;

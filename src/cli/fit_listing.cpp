@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/base/text_forms.hpp"
+#include "core/output/connectivity_description.hpp"
 
 namespace morphalyst::cli {
 namespace {
@@ -70,11 +71,25 @@ void write_arrangement_table(std::ostream& out, const AtomArrangement& arrangeme
     }
 }
 
-Json arrangement_json(const AtomArrangement& arrangement) {
+Json arrangement_json(const AtomArrangement& arrangement, const RunSettings* settings) {
     Json object = Json::object();
     object.add("identifier", arrangement.identifier);
     object.add("composition", arrangement.composition);
     object.add("n_atoms_to_fit", arrangement.geometry.n_atoms_to_fit);
+    if (settings != nullptr) object.add("connectivity", describe_connectivity(*settings, arrangement.structure()));
+    Json atoms = Json::array();
+    for (const ArrangementAtomLine& line : list_arrangement_atoms(arrangement)) {
+        Json atom = Json::object();
+        atom.add("label", line.label);
+        atom.add("element", line.element);
+        atom.add("central", line.is_central);
+        atom.add("distance", line.distance);
+        Json cartesian = Json::array();
+        for (const double x : line.cartesian) cartesian.push_back(x);
+        atom.add("cartesian", std::move(cartesian));
+        atoms.push_back(std::move(atom));
+    }
+    object.add("atoms", std::move(atoms));
     const GenericDeltas& d = arrangement.geometry.generic_deltas;
     object.add("delta_linear", d.delta_linear);
     object.add("delta_planar", d.delta_planar);

@@ -7,13 +7,15 @@
 
 #include "cli/json_writer.hpp"
 #include "core/fitting/atom_arrangement.hpp"
+#include "core/settings/run_settings.hpp"
 
 namespace morphalyst::cli {
 
 // The arrangement's fit tree is read as it is: sorted by delta once fitted (the run driver and
 // shape do so). "delta" reports delta, "csm" reports S = delta^2 / 100.
 void write_arrangement_table(std::ostream& out, const AtomArrangement& arrangement, const std::string& fit_metric);
-Json arrangement_json(const AtomArrangement& arrangement);
+// With the run's settings, also the connectivity that chose the atoms ("connectivity").
+Json arrangement_json(const AtomArrangement& arrangement, const RunSettings* settings = nullptr);
 
 // Why an arrangement without fits has none: no model of its vertex count to try, or every
 // fit beyond delta_max.

@@ -5,12 +5,12 @@
 namespace morphalyst::cli {
 
 Json file_json(const std::string& filename, const std::optional<std::string>& error,
-               const std::vector<const AtomArrangement*>& arrangements) {
+               const std::vector<const AtomArrangement*>& arrangements, const RunSettings* settings) {
     Json file = Json::object();
     file.add("filename", filename);
     file.add("error", error ? Json(*error) : Json());
     Json list = Json::array();
-    for (const AtomArrangement* arrangement : arrangements) list.push_back(arrangement_json(*arrangement));
+    for (const AtomArrangement* arrangement : arrangements) list.push_back(arrangement_json(*arrangement, settings));
     file.add("arrangements", std::move(list));
     return file;
 }

@@ -13,8 +13,9 @@
 namespace morphalyst::cli {
 
 // {"filename", "error" (null when the file was analysed), "arrangements"}.
+// With the run's settings each arrangement also names its connectivity.
 Json file_json(const std::string& filename, const std::optional<std::string>& error,
-               const std::vector<const AtomArrangement*>& arrangements);
+               const std::vector<const AtomArrangement*>& arrangements, const RunSettings* settings = nullptr);
 // The driver's counters; all 0 without a driver.
 Json counts_json(const MainProcess* process);
 // Every registry key with the detail texts the driver compiled last (none without a driver).

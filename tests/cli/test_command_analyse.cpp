@@ -135,7 +135,10 @@ TEST(CommandAnalyse, PerovskiteAndNickelArsenideEnvironments) {
 
 TEST(CommandAnalyse, ModelKeywordsChooseTheFittedModels) {
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"analyse", "--no-output", "--models", "octahedron", data("NaCl_rocksalt.cif")}, out, err), 0)
+    ASSERT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "radii", "--models", "octahedron",
+                       data("NaCl_rocksalt.cif")},
+                      out, err),
+              0)
         << err.str();
     EXPECT_NEAR(listed_delta(out.str(), "Na1_Cl6Na", "octahedron[platonic]"), 0.0, 1e-3);
     EXPECT_EQ(listed_delta(out.str(), "Na1_Cl6Na", "trigonal_prism[-6m2]"), -1.0);
@@ -202,7 +205,7 @@ TEST(CommandAnalyse, VoronoiConnectivityAndVoronoiPolyhedra) {
 
     std::ostringstream bad, bad_err;
     EXPECT_EQ(run_cli({"analyse", "--no-output", "--connectivity", "faces", data("Fe_bcc_alpha.cif")}, bad, bad_err), 2);
-    EXPECT_NE(bad_err.str().find("radii, distance, voronoi, gap or fixed_number"), std::string::npos);
+    EXPECT_NE(bad_err.str().find("automatic, radii, distance, voronoi, gap or fixed_number"), std::string::npos);
 }
 
 }  // namespace

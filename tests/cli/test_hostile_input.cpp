@@ -78,7 +78,7 @@ TEST(HostileInput, InvalidSettingsAreRefusedWhereverTheyComeFrom) {
         {{"--d-min", "3", "--d-max", "1"}, "d_min (3.0) is above d_max (1.0): no distance lies between them (d_min "
                                             "from option --d-min, d_max from option --d-max)."},
         {{"--n-ligands", "0"}, "--n-ligands needs a whole number of at least 1 for n_ligands, not '0'"},
-        {{"--connectivity", "bonds"}, "--connectivity needs one of radii, distance, voronoi, gap or fixed_number"},
+        {{"--connectivity", "bonds"}, "--connectivity needs one of automatic, radii, distance, voronoi, gap or fixed_number"},
         {{"--max-atoms", "-3"}, "--max-atoms needs a whole number of at least 1 for n_generated_atoms_max"},
     };
     for (const auto& c : option_cases) {

@@ -21,7 +21,11 @@ namespace morphalyst::gui::testing {
 
 struct MainWindowFixture {
     // Configuration lines written before the window starts, by file name ("settings.cfg").
+    // Without configuration files of their own, the windows start with the radii
+    // connectivity: the results these tests expect were made with it, before the automatic
+    // connectivity became the window's default.
     explicit MainWindowFixture(const std::vector<std::pair<std::string, std::string>>& config_files = {}) {
+        if (config_files.empty()) write("settings.cfg", "'connectivity';'radii'\n");
         for (const auto& [name, text] : config_files) write(name, text);
         window = std::make_unique<MainWindow>(folder.path());
         window->choose_input_files = [this] {

@@ -169,7 +169,7 @@ TEST(ConfigFiles, LinesThatCannotBeReadAreSkippedWithFileAndLine) {
         if (c.stem == "settings") {
             EXPECT_EQ(config.dict_input.d_min, 0.7);
             EXPECT_EQ(config.dict_input.fit_metric, "csm");
-            EXPECT_EQ(config.dict_input.connectivity, "radii");
+            EXPECT_EQ(config.dict_input.connectivity, "automatic");  // the window's default
             EXPECT_EQ(config.dict_input.n_ligands, 60);
         }
     }
@@ -215,7 +215,7 @@ TEST(ConfigStorage, StartInAnEmptyFolderAndCloseWritesWholeFiles) {
     ConfigFixture config;
     EXPECT_TRUE(write_config_files(folder.path(), reading.lines, config.state()).empty());
     const std::string settings = read_file(QDir(folder.path()).filePath("settings.cfg"));
-    EXPECT_EQ(std::count(settings.begin(), settings.end(), '\n'), 29);
+    EXPECT_EQ(std::count(settings.begin(), settings.end(), '\n'), 30);
     EXPECT_EQ(settings.rfind("'input_dir';''\n", 0), 0u);
     for (const char* empty : {"custom_models.cfg", "ignored_models.cfg", "tracing_instructions.cfg", "symmetry_relations.cfg"}) {
         EXPECT_EQ(read_file(QDir(folder.path()).filePath(empty)), "") << empty;

@@ -11,7 +11,7 @@ const std::array<WarningRegistryEntry, N_WARNING_KEYS> WARNING_REGISTRY{{
     {WarningKey::voronoi, "voronoi",
      "Failed to compute the Voronoi diagram of the following structures (skipped these structures)", ""},
     {WarningKey::coinciding_atoms, "coinciding_atoms",
-     "The following structures have atoms closer than 0.1 Å to each other that do not share a site. This is probably "
+     "The following structures have atoms closer than 0.5 Å to each other that do not share a site. This is probably "
      "a duplicated or misplaced atom (kept both atoms)",
      ""},
     {WarningKey::oversized_arrangement, "oversized_arrangement",

@@ -50,6 +50,21 @@ void append_atom_lines(std::vector<std::string>& lines, const std::vector<Report
     }
 }
 
+// The atoms the automatic connectivity chose, with their distances from the central atom
+// and Cartesian positions, so that the choice can be checked.
+void append_chosen_atoms(std::vector<std::string>& lines, const ArrangementReportData& arrangement) {
+    lines.push_back("\natoms chosen by the automatic connectivity (label | element | distance from central atom | "
+                    "Cartesian coordinates in Angstrom):");
+    const Vec3 centre = arrangement.central_atoms.empty() ? ZERO_VEC : arrangement.central_atoms.front().vec_cart;
+    for (const auto* group : {&arrangement.central_atoms, &arrangement.ligand_atoms}) {
+        for (const ReportAtom& atom : *group) {
+            lines.push_back("    " + atom.name + " | " + atom.element + " | " +
+                            rounded_string(get_distance(atom.vec_cart, centre), 5) + " | " +
+                            rounded_vec_string(atom.vec_cart, 5));
+        }
+    }
+}
+
 }  // namespace
 
 std::string get_general_output_text(const RunSettings& settings, const ArrangementReportData& arrangement,
@@ -100,6 +115,7 @@ std::string get_general_output_text(const RunSettings& settings, const Arrangeme
         }
     }
     lines.push_back(deltas_line(settings, arrangement));
+    if (settings.connectivity == "automatic") append_chosen_atoms(lines, arrangement);
     lines.push_back("\ninstructions:");
     for (const std::string_view key : OUTPUT_KEYS) {
         lines.push_back("    " + std::string(key) + ": " + literal_text(get_setting(settings, key)));

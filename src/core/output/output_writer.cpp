@@ -9,6 +9,7 @@
 #include "core/output/output_names.hpp"
 #include "core/output/run_report.hpp"
 #include "core/output/run_tables.hpp"
+#include "core/run/library_run_objects.hpp"
 #include "core/run/main_process.hpp"
 
 namespace morphalyst {
@@ -149,6 +150,24 @@ std::string get_table_models_text(const MainProcess& process) {
                                  process.set_all_constrained_parameters, get_table_options(process.dict_process));
 }
 
+std::vector<std::string> get_automatic_choice_lines(const MainProcess& process) {
+    std::vector<std::string> lines;
+    if (process.dict_process.connectivity != "automatic") return lines;
+    for (const auto& view : process.structures) {
+        if (const auto* run = dynamic_cast<const RunStructure*>(view.get())) {
+            lines.push_back("    " + run->structure.filename + ": " + run->structure.automatic_bonding.summary());
+        }
+    }
+    return lines;
+}
+
+std::string get_automatic_choice_text(const std::vector<std::string>& lines) {
+    if (lines.empty()) return "";
+    std::string text = "\nconnectivity: automatic\n";
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 std::string get_log_text(MainProcess& process) {
     process.compile_warnings();
     return get_log_text(RunReportCounts{.n_unique_models = process.n_unique_models,
@@ -161,7 +180,8 @@ std::string get_log_text(MainProcess& process) {
                                         .n_discarded_fits = process.n_discarded_fits,
                                         .n_skipped_fits = process.n_skipped_fits,
                                         .assignment_refinement = process.dict_process.assignment_refinement,
-                                        .n_refined_fits = process.n_refined_fits});
+                                        .n_refined_fits = process.n_refined_fits}) +
+           get_automatic_choice_text(get_automatic_choice_lines(process));
 }
 
 }  // namespace morphalyst

@@ -30,5 +30,10 @@ TableOptions get_table_options(const RunSettings& settings);
 std::string get_table_arrangements_text(const MainProcess& process);
 std::string get_table_models_text(const MainProcess& process);
 std::string get_log_text(MainProcess& process);  // compiles the warnings first
+// Under the automatic connectivity, one line per structure ("    FILE: kind, centres, ligands,
+// criterion, how to override") for the run report; none under another method.
+std::vector<std::string> get_automatic_choice_lines(const MainProcess& process);
+// The run report's section of those lines ("" without any).
+std::string get_automatic_choice_text(const std::vector<std::string>& lines);
 
 }  // namespace morphalyst

@@ -47,7 +47,7 @@ Value read_literal(const std::string& text) {
 // Settings whose texts name one of a few choices; anything else would reach a run unchecked.
 const std::map<std::string, std::vector<std::string>, std::less<>>& SETTINGS_CHOICES() {
     static const std::map<std::string, std::vector<std::string>, std::less<>> choices{
-        {"connectivity", {"radii", "distance", "voronoi", "gap", "fixed_number"}},
+        {"connectivity", {"automatic", "radii", "distance", "voronoi", "gap", "fixed_number"}},
         {"fit_metric", {"delta", "csm"}},
         {"point_group_notation", {"hm", "sch"}}};
     return choices;

@@ -7,4 +7,10 @@ const RunSettings& DICT_INPUT_DEFAULT() {
     return defaults;
 }
 
+RunSettings user_settings_default() {
+    RunSettings settings = DICT_INPUT_DEFAULT();
+    settings.connectivity = "automatic";
+    return settings;
+}
+
 }  // namespace morphalyst

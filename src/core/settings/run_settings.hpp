@@ -58,7 +58,10 @@ struct RunSettings {
     std::set<ArrangementKey> set_ignored_arrangements;
 
     // Connectivity and arrangement filters.
-    std::string connectivity = "radii";  // radii, distance, voronoi, gap or fixed_number
+    std::string connectivity = "radii";  // radii, distance, voronoi, gap, fixed_number or automatic
+    // Symmetry images of one record closer than this (Å) are one atom, records of different
+    // labels closer than this share a site: files round coordinates on special positions.
+    double merge_distance = 0.1;
     double buffer_atom_generation = 6.5;
     double d_min = 0.5;
     double d_max = 3.5;
@@ -123,5 +126,9 @@ struct RunSettings {
 
 // The default record. Callers copy it; nothing modifies it.
 const RunSettings& DICT_INPUT_DEFAULT();
+// What a user starts from (command line, batch, the window without settings.cfg, the
+// Python module): the default record with the chemistry-aware "automatic" connectivity.
+// The record's own default stays "radii", which runs built in code rely on.
+RunSettings user_settings_default();
 
 }  // namespace morphalyst

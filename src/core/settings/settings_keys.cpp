@@ -233,6 +233,7 @@ std::vector<SettingsKey> make_settings_keys() {
         settable<&S::dict_graph_tracing_keys>("dict_graph_tracing_keys"),
         settable<&S::set_ignored_arrangements>("set_ignored_arrangements"),
         settable<&S::connectivity>("connectivity"),
+        settable<&S::merge_distance>("merge_distance"),
         settable<&S::buffer_atom_generation>("buffer_atom_generation"),
         settable<&S::d_min>("d_min"),
         settable<&S::d_max>("d_max"),

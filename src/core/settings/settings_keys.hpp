@@ -45,7 +45,7 @@ inline constexpr std::array<std::string_view, 19> OUTPUT_KEYS{
     "skip_redundant_models", "output_only_best_model", "assignment_refinement"};
 
 // The keys written to the settings file, in this order.
-inline constexpr std::array<std::string_view, 29> CONFIGURABLE_INPUT_KEYS{
+inline constexpr std::array<std::string_view, 30> CONFIGURABLE_INPUT_KEYS{
     "input_dir",        "input_filenames",      "fit_central_atoms",     "fit_ligands",
     "fit_voronoi",      "create_molecules",     "connectivity",          "d_min",
     "d_max",            "omega_min",            "gap_ratio",             "n_ligands",
@@ -53,6 +53,6 @@ inline constexpr std::array<std::string_view, 29> CONFIGURABLE_INPUT_KEYS{
     "variable_tax",     "output_general",       "output_atom_specific",  "output_minicart",
     "output_minifract", "output_tables",        "output_only_best_model", "overwrite_output",
     "automatic_output", "show_comments",        "fit_metric",            "point_group_notation",
-    "assignment_refinement"};
+    "assignment_refinement", "merge_distance"};
 
 }  // namespace morphalyst

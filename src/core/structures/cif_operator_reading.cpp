@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "core/structures/cif_block_reading.hpp"
 #include "core/structures/input_file_parser.hpp"
 #include "core/structures/space_group_tables.hpp"
 #include "core/structures/symmetry_group_check.hpp"
+#include "core/structures/symmetry_group_completion.hpp"
 #include "core/structures/symmetry_instructions.hpp"
 #include "core/structures/text_lines.hpp"
 
@@ -107,10 +109,49 @@ std::vector<WrittenOperator> read_operator_values(const CifBlockContext& context
     throw_invalid_operator(context, *bad_line);
 }
 
+// The group a list of operators that is no group generates, checked against the space group
+// the block names: a list that is part of the named group stands for it, otherwise the
+// generated group is used. Warnings say which.
+struct CompletedOperators {
+    std::vector<SymmetryMatrix> matrices;
+    std::string warning;
+};
+using NamedGroupFinder = std::function<std::optional<std::pair<SpaceGroupOperators, std::string>>()>;
+
+std::optional<CompletedOperators> complete_operators(const CifBlockContext& context,
+                                                     const std::vector<WrittenOperator>& operators,
+                                                     std::size_t loop_line, const NamedGroupFinder& find_named) {
+    std::vector<SymmetryMatrix> listed;
+    for (const WrittenOperator& written : operators) listed.push_back(written.matrix);
+    const auto completed = complete_symmetry_group(listed);
+    if (!completed) return std::nullopt;
+    const std::string head = "The " + std::to_string(operators.size()) + " symmetry instructions of the loop at line " +
+                             line_number_text(loop_line) + " in input file " + context.name +
+                             " are not a group; they generate " + std::to_string(completed->size()) + " operators";
+    const auto named = find_named();
+    if (named && is_operator_subset(*completed, named->first.matrices)) {
+        return CompletedOperators{named->first.matrices,
+                                  head + ", all of space group " + named->second + ", whose " +
+                                      std::to_string(named->first.matrices.size()) + " operators were used"};
+    }
+    if (named) {
+        return CompletedOperators{*completed, head + ", which were used: they are not all of space group " +
+                                                  named->second + " named in the file"};
+    }
+    return CompletedOperators{*completed, head + ", which were used (the file names no space group to check them against)"};
+}
+
 std::vector<SymmetryMatrix> checked_group(const CifBlockContext& context, std::vector<WrittenOperator> operators,
-                                          std::size_t loop_line) {
+                                          std::size_t loop_line, const NamedGroupFinder& find_named,
+                                          std::vector<std::string>& warnings) {
     operators = get_distinct_operators_identity_first(std::move(operators));
     const auto fault = find_symmetry_group_fault(operators);
+    if (fault && fault->kind == SymmetryGroupFault::Kind::not_closed) {
+        if (auto completed = complete_operators(context, operators, loop_line, find_named)) {
+            warnings.push_back(std::move(completed->warning));
+            return std::move(completed->matrices);
+        }
+    }
     if (fault) {
         using Kind = SymmetryGroupFault::Kind;
         const WrittenOperator& culprit = operators[fault->operator_index];
@@ -137,8 +178,9 @@ std::vector<SymmetryMatrix> checked_group(const CifBlockContext& context, std::v
                                      line_number_text(culprit.line) + ") followed by '" + quote_for_message(other.text) + "' (line " +
                                      line_number_text(other.line) + ") gives " +
                                      get_symmetry_operator_text(fault->product) +
-                                     ", which is not in the list. Atoms would be placed by a partial or wrong set of "
-                                     "operators.");
+                                     ", which is not in the list, and the operators do not generate a space group "
+                                     "of at most " + std::to_string(MAX_COMPLETED_OPERATORS) +
+                                     " operators. Atoms would be placed by a partial or wrong set of operators.");
             }
         }
     }
@@ -176,14 +218,33 @@ std::optional<int> parse_group_number(std::string_view text) {
 
 CifBlockOperators read_block_operators(const CifBlockContext& context, const std::optional<CellParameters>& cell) {
     CifBlockOperators result;
+    // Without the cell, the names' own settings decide (hexagonal axes for a bare "R").
+    const CellParameters axes = cell.value_or(CellParameters{1, 1, 1, 0, 0, 0});
     const OperatorColumn found = find_operator_column(context.block);
     if (found.table != nullptr) {
-        result.matrices = checked_group(context, read_operator_values(context, found), found.table->line);
+        const NamedGroupFinder find_named = [&]() -> std::optional<std::pair<SpaceGroupOperators, std::string>> {
+            const auto describe_name = [](const NamedValue& named, const SpaceGroupOperators& group) {
+                return "'" + group.name + "' (" + std::string(named.tag) + " at line " + line_number_text(named.value->line) + ")";
+            };
+            if (const auto hall = find_named_value(context.block, HALL_TAGS)) {
+                if (auto group = find_space_group_by_hall(get_cif_value_text(hall->value->raw()))) {
+                    std::string text = describe_name(*hall, *group);
+                    return std::pair{std::move(*group), std::move(text)};
+                }
+            }
+            if (const auto hm = find_named_value(context.block, HM_TAGS)) {
+                if (auto group = find_space_group_by_hm(get_cif_value_text(hm->value->raw()), axes)) {
+                    std::string text = describe_name(*hm, *group);
+                    return std::pair{std::move(*group), std::move(text)};
+                }
+            }
+            return std::nullopt;
+        };
+        result.matrices = checked_group(context, read_operator_values(context, found), found.table->line, find_named,
+                                        result.warnings);
         result.source = "loop";
         return result;
     }
-    // Without the cell, the names' own settings decide (hexagonal axes for a bare "R").
-    const CellParameters axes = cell.value_or(CellParameters{1, 1, 1, 0, 0, 0});
     std::vector<std::string> found_names;
     const auto describe = [&](const NamedValue& named) {
         found_names.push_back(std::string(named.tag) + " '" + quote_for_message(get_cif_value_text(named.value->raw())) +

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/geometry/voronoi_atoms.hpp"
+#include "core/structures/automatic_connection.hpp"
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/vector_ops.hpp"
 
@@ -112,7 +113,12 @@ bool check_and_condition(const std::vector<const Atom*>& atoms, const std::vecto
 
 void connect_atoms(Structure& structure) {
     const RunSettings& settings = structure.dict_process;
-    const std::string& connectivity = settings.connectivity;
+    if (structure.is_automatic && structure.automatic_bonding.is_voronoi_based()) {
+        connect_atoms_automatically(structure);
+        return;
+    }
+    // Molecules under the automatic connectivity are bonded by the atomic radii.
+    const std::string connectivity = structure.is_automatic ? "radii" : settings.connectivity;
     if (connectivity != "radii" && connectivity != "distance" && connectivity != "voronoi") return;
     for (Atom* atom : structure.atoms) atom->neighbors.clear();
     structure.n_bonds_recorded = 0;

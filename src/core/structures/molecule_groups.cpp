@@ -84,7 +84,8 @@ MoleculeGrower get_molecule_grower(const std::string& connectivity) {
 
 bool generate_contiguous_atoms(Structure& structure, StructureTracingState& state,
                                const ContiguousAtomsVisitor& visitor) {
-    const MoleculeGrower grow = get_molecule_grower(structure.dict_process.connectivity);
+    // The automatic connectivity joins molecules by covalent bonds.
+    const MoleculeGrower grow = get_molecule_grower(structure.is_automatic ? "radii" : structure.dict_process.connectivity);
     const std::size_t atom_limit = MAX_ATOMS_PER_UNIT_CELL_ATOM * structure.atoms_in_unit_cell.size();
     // In a crystal atoms of one name are images of each other and one group covers them all;
     // in a molecule file every atom counts for itself.

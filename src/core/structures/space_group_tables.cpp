@@ -1,6 +1,7 @@
 #include "core/structures/space_group_tables.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exception>
 
@@ -92,8 +93,23 @@ bool has_screw_without_axis(std::string_view symbol) {
 // The symbol without remarks: bracketed text and words such as "origin choice 2" or
 // "hexagonal axes" go, and what they say about the setting becomes a ":2", ":H" or ":R".
 std::string get_plain_symbol(std::string_view name) {
-    std::string text(name);
-    std::replace(text.begin(), text.end(), '_', ' ');
+    // "P2_1/n": an underscore between digits marks a subscript (the screw 2_1 is 21);
+    // elsewhere it stands for a blank. Blanks around the setting's colon go.
+    std::string text;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool between_digits = i > 0 && i + 1 < name.size() && std::isdigit(static_cast<unsigned char>(name[i - 1])) &&
+                                    std::isdigit(static_cast<unsigned char>(name[i + 1]));
+        if (c == '_') {
+            if (!between_digits) text.push_back(' ');
+        } else if (c == ':') {
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+            text.push_back(c);
+            while (i + 1 < name.size() && (name[i + 1] == ' ' || name[i + 1] == '\t')) ++i;
+        } else {
+            text.push_back(c);
+        }
+    }
     const std::string lower = lower_case(text);
     char setting = 0;
     if (lower.find("rhombohedral") != std::string::npos) setting = 'R';
@@ -126,6 +142,20 @@ std::string get_plain_symbol(std::string_view name) {
     }
     if (setting != 0 && symbol.find(':') == std::string::npos) symbol += std::string(":") + setting;
     return symbol;
+}
+
+// "P 21/c" for "p 21/C": the lattice letter upper case, the symbol lower case, the setting
+// after the colon upper case (":H", ":R"; digits stay).
+std::string with_usual_case(const std::string& symbol) {
+    std::string result = lower_case(symbol);
+    const std::size_t colon = result.find(':');
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        const bool is_lattice = i == result.find_first_not_of(" \t");
+        if (is_lattice || (colon != std::string::npos && i > colon)) {
+            result[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(result[i])));
+        }
+    }
+    return result;
 }
 
 // "P m 3 m" for "P m -3 m": a 3 right after a mirror or glide letter is the cubic -3.
@@ -195,7 +225,8 @@ std::optional<SpaceGroupOperators> find_space_group_by_hm(std::string_view name,
     // The symbol as written first: the table has a few settings with brackets, "P 21212(a)".
     for (const std::string& base : {collapse_blanks(name), plain, without_rotations(plain, true),
                                     without_rotations(plain, false)}) {
-        for (const std::string& candidate : {base, with_cubic_bar(base)}) {
+        for (const std::string& candidate :
+             {base, with_cubic_bar(base), with_usual_case(base), with_cubic_bar(with_usual_case(base))}) {
             const gemmi::SpaceGroup* group = gemmi::find_spacegroup_by_name(candidate, angles.alpha, angles.gamma);
             if (group == nullptr) continue;
             SpaceGroupOperators result = operators_of(*group);

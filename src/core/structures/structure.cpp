@@ -11,6 +11,7 @@
 #include "core/structures/cell_transformation.hpp"
 #include "core/structures/combination_generators.hpp"
 #include "core/structures/input_file_parser.hpp"
+#include "core/structures/periodic_site_grid.hpp"
 #include "core/base/numeric_conventions.hpp"
 #include "core/structures/symmetry_matrix_ops.hpp"
 #include "core/structures/vector_ops.hpp"
@@ -28,16 +29,6 @@ constexpr std::size_t MAX_MEMBERS_LISTED = 4;
 constexpr std::size_t MEMBERS_LISTED_IN_SUMMARY = 2;
 // Name of the structure the cell viewer builds; it keeps its whole block.
 constexpr const char* VISUALIZATION_STRUCTURE_NAME = "cell_for_visualization";
-
-// The position key of a site in the home cell. Reduction modulo 1 may leave 1.0 (or a
-// value that rounds to it) where another image gave 0.0; both are one site.
-PositionKey get_site_key(const Vec3& reduced) {
-    PositionKey key = quantize(reduced);
-    for (double& component : key) {
-        if (component == 1.0) component = 0.0;
-    }
-    return key;
-}
 
 bool has_criteria(const CriteriaRecord& criteria) {
     return !criteria.and_list().empty() || !criteria.or_list().empty() || !criteria.not_list().empty();
@@ -80,7 +71,10 @@ Structure::Structure(const RunSettings& dict_process_, std::string filename_,
       cell_parameters(cell_parameters_),
       atom_data(raw_atom_data),
       graph_instruction_getter(dict_process_.dict_graph_instructions) {
-    has_voronoi = dict_process.fit_voronoi || dict_process.connectivity == "voronoi";
+    is_automatic = dict_process.connectivity == "automatic";
+    if (is_automatic) automatic_bonding = choose_automatic_bonding(atom_data, !symmetry_matrices.empty());
+    has_voronoi = dict_process.fit_voronoi || dict_process.connectivity == "voronoi" ||
+                  (is_automatic && automatic_bonding.is_voronoi_based());
     selection_keys = dict_process.dict_graph_tracing_keys.select;
     reduction_keys = dict_process.dict_graph_tracing_keys.reduce;
     blocking_keys = dict_process.dict_graph_tracing_keys.block;
@@ -193,7 +187,8 @@ void Structure::assign_radii() {
 
 double Structure::choose_subcell_size() {
     double size = buffer_atom_generation;
-    if (dict_process.connectivity == "radii") {
+    if (is_automatic) assign_radii();  // molecules are joined by them whatever the bonding
+    if (dict_process.connectivity == "radii" || (is_automatic && !automatic_bonding.is_voronoi_based())) {
         assign_radii();
         double largest = 0.0;
         for (const RawAtomRecord& record : atom_data) largest = std::max(largest, record.radius);
@@ -215,25 +210,45 @@ void Structure::select_atom_names() {
         for (std::size_t n = 1; n <= n_dummy_records_; ++n) set_central_atom_names.insert("Aux" + std::to_string(n));
     }
     set_ligand_names = get_filtered_atom_data(atom_data, dict_process.ligand_atom_criteria);
+    if (!is_automatic) return;
+    // The automatic choice of elements stands where the user gave no criteria of their own.
+    const auto names_of = [this](const std::vector<std::string>& elements) {
+        std::unordered_set<std::string> names;
+        for (const RawAtomRecord& record : atom_data) {
+            if (std::find(elements.begin(), elements.end(), record.element) != elements.end()) names.insert(record.name);
+        }
+        return names;
+    };
+    if (!has_criteria(dict_process.central_atom_criteria) && n_dummy_records_ == 0 &&
+        !automatic_bonding.centre_elements.empty()) {
+        set_central_atom_names = names_of(automatic_bonding.centre_elements);
+    }
+    if (!has_criteria(dict_process.ligand_atom_criteria) && !automatic_bonding.ligand_elements.empty()) {
+        set_ligand_names = names_of(automatic_bonding.ligand_elements);
+    }
 }
 
 std::vector<Structure::UnitCellSite> Structure::collect_unit_cell_sites() {
+    // Images closer than the merge distance are one atom (the first image stays); a record
+    // that lies that close to a site of an earlier record shares its site.
     std::vector<UnitCellSite> sites;
-    std::unordered_map<PositionKey, std::size_t, PositionKeyHash> position_map;
+    PeriodicSiteGrid grid(matrix_to_cart, cell_widths, dict_process.merge_distance);
     std::unordered_map<std::size_t, std::size_t> split_slot_of_first;
     for (std::size_t r = 0; r < atom_data.size(); ++r) {
         const RawAtomRecord& record = atom_data[r];
         if (record.element == "Aux" && !dict_process.dummies_are_multiplied) continue;
-        const auto shared = position_map.find(get_site_key(modulo_one(record.coordinates)));
-        if (shared != position_map.end()) {
-            const auto [slot, is_new] = split_slot_of_first.emplace(shared->second, dict_split_positions.size());
-            if (is_new) dict_split_positions.push_back({shared->second, {shared->second}});
+        if (const auto shared = grid.find_nearest(record.coordinates)) {
+            const std::size_t first = sites[shared->id].record;
+            const auto [slot, is_new] = split_slot_of_first.emplace(first, dict_split_positions.size());
+            if (is_new) dict_split_positions.push_back({first, {first}});
             dict_split_positions[slot->second].members.push_back(r);
             continue;
         }
         for (const SymmetryMatrix& matrix : symmetry_matrices) {
             const Vec3 image = modulo_one(apply_symmetry_matrix(record.coordinates, matrix));
-            if (position_map.emplace(get_site_key(image), r).second) sites.push_back({r, image});
+            if (grid.find_nearest(image)) continue;
+            grid.insert(image, sites.size());
+            sites.push_back({r, image});
         }
     }
     return sites;

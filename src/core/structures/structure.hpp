@@ -14,6 +14,7 @@
 #include "core/settings/run_settings.hpp"
 #include "core/base/warnings.hpp"
 #include "core/structures/atom.hpp"
+#include "core/structures/automatic_bonding.hpp"
 #include "core/structures/cell_subdivision.hpp"
 #include "core/structures/crystal_placement.hpp"
 #include "core/structures/raw_atom_record.hpp"
@@ -45,8 +46,9 @@ public:
     static constexpr std::size_t BONDS_PER_ALLOWED_ATOM = 16;
     // A Voronoi diagram atom takes about as much memory as this many generated atoms.
     static constexpr std::size_t VORONOI_ATOM_WEIGHT = 8;
-    // Closer atoms that do not share a site are warned about (Å).
-    static constexpr double COINCIDING_ATOMS_DISTANCE = 0.1;
+    // Closer atoms that do not share a site are warned about (Å): no bond is that short, so
+    // they are a misplaced atom or disorder the file left unresolved.
+    static constexpr double COINCIDING_ATOMS_DISTANCE = 0.5;
 
     // Reads the settings it is given for as long as it lives. Throws StructureError when the
     // structure would generate more atoms than n_generated_atoms_max allows (estimated
@@ -84,6 +86,10 @@ public:
     std::unordered_set<std::string> set_central_atom_names;
     std::unordered_set<std::string> set_ligand_names;
     std::vector<SplitPosition> dict_split_positions;  // in order of their first records
+
+    // The choice of the "automatic" connectivity (kind, centres, ligands); set when it is used.
+    bool is_automatic = false;
+    AutomaticBonding automatic_bonding;
 
     bool space_group_is_racemic = false;
     Mat3 matrix_to_cart = IDENTITY_MATRIX;

@@ -47,7 +47,8 @@ const RadioGroup& MAIN_RADIOSTUFF_CONNECTIVITY() {
                                    {"distance", "distance", 1},
                                    {"voronoi", "Voronoi faces", 2},
                                    {"gap", "gap method", 3},
-                                   {"fixed_number", "fixed number", 4}}};
+                                   {"fixed_number", "fixed number", 4},
+                                   {"automatic", "automatic", 5}}};
     return group;
 }
 
@@ -88,6 +89,7 @@ const std::vector<WidgetRelation>& DICT_WIDGET_RELATIONS() {
         {"voronoi", {"d_min", "d_max", "gap_ratio", "n_ligands"}, {"omega_min", "coordination_spheres", "create_molecules"}},
         {"gap", {"d_min", "d_max", "omega_min", "n_ligands", "create_molecules"}, {"gap_ratio", "coordination_spheres"}},
         {"fixed_number", {"d_max", "omega_min", "gap_ratio", "coordination_spheres", "create_molecules"}, {"d_min", "n_ligands"}},
+        {"automatic", {"d_min", "d_max", "omega_min", "gap_ratio", "n_ligands"}, {"coordination_spheres", "create_molecules"}},
         {"create_molecules", {"gap", "fixed_number"}, {}}};
     return table;
 }
@@ -120,6 +122,11 @@ const HintTable& DICT_COMMENTS_MAIN() {
          "The ligands are the atoms closer than the first large gap in the sorted list of distances, where a gap is "
          "large when it exceeds the gap ratio times the shortest distance."},
         {"fixed_number", "The ligands are the n_ligands nearest atoms at d_min or farther."},
+        {"automatic",
+         "Chemistry decides: in ionic structures cations are central atoms bonded to anions only, metals bond all atoms, "
+         "molecules bond by atomic radii. Ligands share a Voronoi face of at least 0.3 of the largest face's solid angle "
+         "and lie within 1.4 times the shortest distance (ChemEnv's simplest strategy, Waroquiers et al., Acta Cryst. "
+         "B76 (2020) 683). Central and ligand atom criteria replace the automatic choice."},
         {"n_ligands", "Number of ligands taken by the fixed number method (at most 180)."},
         {"coordination_spheres",
          "Coordination spheres whose atoms form ligand sets, e.g. '1' for the nearest neighbours or '1, 2' for the "

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/run/library_run_objects.hpp"
 #include "core/settings/settings_keys.hpp"
 #include "core/base/text_forms.hpp"
 #include "core/settings/typed_entries.hpp"
@@ -67,7 +68,7 @@ Value with_infinity_names(const Value& criteria) {
 }
 
 RunSettings window_settings_defaults() {
-    RunSettings settings = DICT_INPUT_DEFAULT();
+    RunSettings settings = user_settings_default();
     settings.d_min = 0.1;
     settings.d_max = 3.5;
     settings.omega_min = 20.0;
@@ -162,6 +163,25 @@ std::string plural(int count) { return count == 1 ? "" : "s"; }
 
 namespace {
 
+// Under the automatic connectivity: the centres and ligands chosen for the first structures
+// and how to choose otherwise, so the choice is seen on the comment line.
+std::string automatic_choice_note(const MainProcess& process) {
+    if (process.dict_process.connectivity != "automatic") return "";
+    constexpr std::size_t MAX_LISTED = 2;
+    std::string text;
+    std::size_t n_listed = 0;
+    for (const auto& view : process.structures) {
+        const auto* run = dynamic_cast<const RunStructure*>(view.get());
+        if (run == nullptr) continue;
+        if (n_listed++ == MAX_LISTED) {
+            text += " (more in the run report)";
+            break;
+        }
+        text += " " + run->structure.filename + ": " + run->structure.automatic_bonding.summary();
+    }
+    return text;
+}
+
 std::string warnings_and_time(const MainProcess& process, double seconds) {
     return "\n" + std::to_string(process.n_warnings) + " warning" + plural(process.n_warnings) +
            " | Elapsed time: " + rounded_string(seconds, 3) + " s";
@@ -180,13 +200,13 @@ std::string run_success_message(const MainProcess& p, double seconds) {
         text += " " + std::to_string(p.n_discarded_fits) +
                 " additional fits were carried out, but discarded because they exceeded \xCE\xB4_max.";
     }
-    return text + warnings_and_time(p, seconds);
+    return text + warnings_and_time(p, seconds) + automatic_choice_note(p);
 }
 
 std::string preview_success_message(const MainProcess& p, double seconds) {
     return "Preview successful. Found " + std::to_string(p.n_arrangements) + " atom arrangement" +
            plural(p.n_arrangements) + " in " + std::to_string(p.n_structures) + " input file" + plural(p.n_structures) +
-           "." + warnings_and_time(p, seconds);
+           "." + warnings_and_time(p, seconds) + automatic_choice_note(p);
 }
 
 std::string nothing_to_fit_message(const MainProcess& process, bool has_model_criteria, bool model_preview_empty) {

@@ -16,7 +16,7 @@ TEST(RunSettings, DefaultsInLiteralForm) {
         {"input_dir", "''"}, {"input_filenames", "[]"}, {"central_atom_criteria", "{}"},
         {"ligand_atom_criteria", "{}"}, {"dummy_coordinates", "[]"}, {"dummies_are_multiplied", "False"},
         {"dict_graph_tracing_keys", "{}"}, {"set_ignored_arrangements", "set()"}, {"connectivity", "'radii'"},
-        {"buffer_atom_generation", "6.5"}, {"d_min", "0.5"}, {"d_max", "3.5"}, {"omega_min", "0.0"},
+        {"merge_distance", "0.1"}, {"buffer_atom_generation", "6.5"}, {"d_min", "0.5"}, {"d_max", "3.5"}, {"omega_min", "0.0"},
         {"n_ligands", "12"}, {"gap_ratio", "0.2"}, {"coordination_spheres", "(1,)"},
         {"fit_central_atoms", "True"}, {"fit_ligands", "True"}, {"fit_voronoi", "False"},
         {"create_molecules", "False"}, {"has_custom_axis", "False"}, {"raw_custom_axis", "(0.0, 0.0, 0.0)"},

@@ -228,7 +228,7 @@ TEST(CifReaderCases, SpaceGroupSpellingsOfRealFiles) {
 // operators and the same positions in the unit cell.
 TEST(CifReaderCases, EveryTestCifAgreesWithGemmisReading) {
     std::vector<std::filesystem::path> files;
-    for (const auto* folder : {"", "reader_paths"}) {
+    for (const auto* folder : {"", "reader_paths", "environments"}) {
         for (const auto& entry : std::filesystem::directory_iterator(DATA / folder)) {
             if (entry.path().extension() == ".cif") files.push_back(entry.path());
         }

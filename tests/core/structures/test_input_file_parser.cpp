@@ -95,8 +95,9 @@ TEST(InputFileParser, EveryMessageWordForWord) {
                                   "is 0, not 1 or -1."},
         {"not_a_group.cif", "Found symmetry instructions that do not form a space group in input file not_a_group.cif "
                             "(loop at line 9)! The instruction 'x+0.1, y, z' (line 11) followed by 'x+0.1, y, z' "
-                            "(line 11) gives x+0.2,y,z, which is not in the list. Atoms would be placed by a partial "
-                            "or wrong set of operators."},
+                            "(line 11) gives x+0.2,y,z, which is not in the list, and the operators do not generate a "
+                            "space group of at most 192 operators. Atoms would be placed by a partial or wrong set of "
+                            "operators."},
         {"cartesian_only.cif", "The input file 'cartesian_only.cif' gives its atoms only in Cartesian coordinates "
                                "(_atom_site_Cartn_x, _atom_site_Cartn_y, _atom_site_Cartn_z; atom table at line 10). "
                                "Morphalyst reads the fractional coordinates _atom_site_fract_x, _atom_site_fract_y "

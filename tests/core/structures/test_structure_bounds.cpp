@@ -88,21 +88,22 @@ TEST(StructureBounds, CrowdedSitesAreSummarised) {
     EXPECT_EQ(few.unique_atoms.front()->name, "(Na1,Na2,Na3,Na4)");
 }
 
-// Atoms closer than 0.1 Å that do not share a site are named in a warning, both of them.
+// Atoms closer than 0.5 Å that do not share a site (farther apart than the merge distance)
+// are named in a warning, both of them.
 TEST(StructureBounds, NearlyCoincidingAtomsAreWarnedAbout) {
     const double a = 5.0;
     const std::vector<RawAtomRecord> rows{{"Na1", "Na", {0, 0, 0}},
-                                          {"Cl1", "Cl", {0.0006 / a, 0, 0}},
+                                          {"Cl1", "Cl", {0.2 / a, 0, 0}},
                                           {"Cl2", "Cl", {0.5, 0.5, 0.5}}};
     const Structure close(DICT_INPUT_DEFAULT(), "close.cif", IDENTITY_ONLY, cubic_cell(a), rows);
     EXPECT_EQ(warning_details(close.warnings, WarningKey::coinciding_atoms),
-              std::vector<std::string>{"    filename: close.cif | atoms: Na1, Cl1 | distance: 0.0006 Å"});
-    // An atom a hair off a mirror plane lies next to its own image.
+              std::vector<std::string>{"    filename: close.cif | atoms: Na1, Cl1 | distance: 0.2000 Å"});
+    // An atom off a mirror plane by more than the merge distance lies next to its own image.
     const SymmetryMatrix mirror{{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
     const Structure off_mirror(DICT_INPUT_DEFAULT(), "mirror.cif", {IDENTITY_SYMMETRY_MATRIX, mirror}, cubic_cell(a),
-                               {{"O1", "O", {0.002, 0.3, 0.3}}});
+                               {{"O1", "O", {0.02, 0.3, 0.3}}});
     EXPECT_EQ(warning_details(off_mirror.warnings, WarningKey::coinciding_atoms),
-              std::vector<std::string>{"    filename: mirror.cif | atoms: O1, O1 | distance: 0.0200 Å"});
+              std::vector<std::string>{"    filename: mirror.cif | atoms: O1, O1 | distance: 0.2000 Å"});
     const Structure apart(DICT_INPUT_DEFAULT(), "apart.cif", IDENTITY_ONLY, cubic_cell(a), {rows[0], rows[2]});
     EXPECT_TRUE(apart.warnings.empty());
 }
