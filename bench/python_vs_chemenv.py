@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Time per structure of morphalyst.analyse against pymatgen's ChemEnv, both in one warm
+interpreter and both given the same pymatgen Structure (read once, outside the timing).
+
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_vs_chemenv.py [CIF...]
+
+Without arguments the inorganic structures of tests/data are used. Each tool runs once to
+warm up, then REPEATS times (morphalyst) or once (ChemEnv, which takes seconds); the table
+gives the median seconds of each and their ratio, and the last line the median ratio.
+ChemEnv runs as its documentation shows: LocalGeometryFinder with the centroid centring,
+compute_structure_environments (maximum_distance_factor 1.41), then the simplest strategy.
+"""
+
+import pathlib
+import statistics
+import sys
+import time
+import warnings
+
+import morphalyst
+from pymatgen.core import Structure
+
+REPEATS = 5
+DEFAULT = ["NaCl_rocksalt.cif", "CaTiO3_cubic_perovskite.cif", "Al2O3_corundum.cif", "MgAl2O4_spinel.cif",
+           "Fe_bcc_alpha.cif", "Ti_hcp.cif", "ZnS_sphalerite_ideal_P1.cif", "NiAs_ideal_P1.cif",
+           "CsCl_ideal_P1.cif", "TiO_A112m.cif", "beta_Mn_P4132.cif"]
+
+
+def chemenv(structure):
+    from pymatgen.analysis.chemenv.coordination_environments.chemenv_strategies import SimplestChemenvStrategy
+    from pymatgen.analysis.chemenv.coordination_environments.coordination_geometry_finder import LocalGeometryFinder
+    from pymatgen.analysis.chemenv.coordination_environments.structure_environments import (
+        LightStructureEnvironments)
+
+    finder = LocalGeometryFinder(print_citation=False)
+    finder.setup_parameters(centering_type="centroid", include_central_site_in_centroid=True)
+    finder.setup_structure(structure)
+    environments = finder.compute_structure_environments(maximum_distance_factor=1.41, only_cations=False)
+    return LightStructureEnvironments.from_structure_environments(
+        strategy=SimplestChemenvStrategy(), structure_environments=environments)
+
+
+def seconds(function, repeats):
+    times = []
+    for _ in range(repeats):
+        start = time.perf_counter()
+        function()
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def main(paths):
+    warnings.filterwarnings("ignore")
+    ratios = []
+    print(f"{'structure':34} {'sites':>5} {'morphalyst s':>13} {'ChemEnv s':>10} {'ratio':>8}")
+    for path in paths:
+        structure = Structure.from_file(str(path))
+        morphalyst.analyse(structure)
+        ours = seconds(lambda: morphalyst.analyse(structure), REPEATS)
+        chemenv(structure)
+        theirs = seconds(lambda: chemenv(structure), 1)
+        ratios.append(theirs / ours)
+        print(f"{path.name:34} {len(structure):5d} {ours:13.4f} {theirs:10.3f} {theirs / ours:8.1f}", flush=True)
+    print(f"median ratio (ChemEnv time / morphalyst time) over {len(ratios)} structures: "
+          f"{statistics.median(ratios):.1f}")
+
+
+if __name__ == "__main__":
+    data = pathlib.Path(__file__).resolve().parents[1] / "tests" / "data"
+    main([pathlib.Path(p) for p in sys.argv[1:]] or [data / name for name in DEFAULT])
