@@ -4,9 +4,10 @@ interpreter and both given the same pymatgen Structure (read once, outside the t
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_vs_chemenv.py [CIF...]
 
-Without arguments the inorganic structures of tests/data are used. Each tool runs once to
-warm up, then REPEATS times (morphalyst) or once (ChemEnv, which takes seconds); the table
+Without arguments the inorganic structures of tests/data are used. Each structure runs REPEATS
+times in morphalyst and once in ChemEnv (which takes seconds); the table
 gives the median seconds of each and their ratio, and the last line the median ratio.
+Both are warmed up once on the first structure (imports, tables, caches).
 ChemEnv runs as its documentation shows: LocalGeometryFinder with the centroid centring,
 compute_structure_environments (maximum_distance_factor 1.41), then the simplest strategy.
 """
@@ -53,11 +54,12 @@ def main(paths):
     warnings.filterwarnings("ignore")
     ratios = []
     print(f"{'structure':34} {'sites':>5} {'morphalyst s':>13} {'ChemEnv s':>10} {'ratio':>8}")
+    first = Structure.from_file(str(paths[0]))
+    morphalyst.analyse(first)
+    chemenv(first)
     for path in paths:
         structure = Structure.from_file(str(path))
-        morphalyst.analyse(structure)
         ours = seconds(lambda: morphalyst.analyse(structure), REPEATS)
-        chemenv(structure)
         theirs = seconds(lambda: chemenv(structure), 1)
         ratios.append(theirs / ours)
         print(f"{path.name:34} {len(structure):5d} {ours:13.4f} {theirs:10.3f} {theirs / ours:8.1f}", flush=True)

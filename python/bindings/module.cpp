@@ -241,7 +241,7 @@ py::dict run_analyse(const py::list& sources, const py::dict& settings, const py
     int overflow = 0;
     const long long n_jobs = PyLong_AsLongLongAndOverflow(jobs.ptr(), &overflow);
     if (overflow != 0 || n_jobs < 1 || n_jobs > python::MAX_JOBS) {
-        throw std::invalid_argument(python::jobs_fault_text(py::str(jobs).cast<std::string>()));
+        throw std::invalid_argument(python::jobs_fault_text(std::string(py::str(static_cast<const py::handle&>(jobs)))));
     }
     request.jobs = static_cast<int>(n_jobs);
     request.settings = make_settings(settings);

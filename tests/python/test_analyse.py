@@ -131,11 +131,15 @@ def test_results_carry_atoms_vertices_and_pairing(data):
 
 def test_library_lists_models_and_relations():
     models = morphalyst.models()
-    octahedra = [m for m in models if m.n_vertices == 6 and m.point_group.lower().startswith("o")]
-    assert octahedra and octahedra[0].prototype.shape == (6, 3)
+    (octahedron,) = [m for m in models if m.name == "octahedron[platonic]"]
+    assert (octahedron.n_vertices, octahedron.point_group) == (6, "m-3m")
+    assert octahedron.prototype.shape == (6, 3)
+    np.testing.assert_allclose(np.linalg.norm(octahedron.prototype, axis=1), np.linalg.norm(octahedron.prototype[0]))
     names = {m.name for m in models}
     relations = morphalyst.relations()
-    assert relations and all(r.child in names and r.parent in names for r in relations)
+    assert any(r.parent == "octahedron[platonic]" for r in relations)
+    # Every relation joins models of the library (a chiral parent is named with its hand).
+    assert all(r.child in names and r.parent.split("][")[0].rstrip("]") + "]" in names for r in relations)
 
 
 def test_pymatgen_species_and_disorder_map_to_atoms():
@@ -171,9 +175,8 @@ def test_empty_structure_small_cell_and_huge_jobs_raise_and_write_nothing(data, 
     with pytest.raises(morphalyst.ReadError, match="holds no atoms"):
         morphalyst.analyse(Structure(Lattice.cubic(4.0), [], []))
     tiny = {"elements": ["Na", "Cl"], "coordinates": [[0, 0, 0], [0.5, 0.5, 0.5]], "cell": [1, 1, 1, 90, 90, 90]}
-    with pytest.raises(Exception) as error:
+    with pytest.raises(morphalyst.ReadError, match="cell edge shorter than 1.5"):
         morphalyst.analyse(tiny)
-    assert str(error.value)
     for jobs in (0, 10**30, -5):
         with pytest.raises(ValueError, match="jobs"):
             morphalyst.analyse(str(data / "NaCl_rocksalt.cif"), jobs=jobs)

@@ -11,6 +11,10 @@
 namespace morphalyst {
 namespace {
 
+// No crystal repeats within this distance (the closest are about 2.3 Å apart): a shorter edge
+// is a cell in other units or no cell at all, whose atoms would bond to hundreds of images.
+constexpr double MIN_CELL_EDGE = 1.5;
+
 std::string atom_text(const AtomTableInput& table, std::size_t i) {
     std::string text = "Atom " + std::to_string(i + 1);
     if (i < table.labels.size()) text += " (" + table.labels[i] + ")";
@@ -38,7 +42,14 @@ InputFileData make_input_file_data(const AtomTableInput& table) {
         } catch (const InvalidCellParameters& error) {
             throw InputFileError("The structure " + table.name + " has an invalid cell. " + error.what());
         }
-        data.cell_parameters = *table.cell;
+        const CellParameters& cell = *table.cell;
+        if (cell[0] < MIN_CELL_EDGE || cell[1] < MIN_CELL_EDGE || cell[2] < MIN_CELL_EDGE) {
+            throw InputFileError("The structure " + table.name + " has a cell edge shorter than 1.5 Å (a = " +
+                                 rounded_string(cell[0], 4) + ", b = " + rounded_string(cell[1], 4) + ", c = " +
+                                 rounded_string(cell[2], 4) + "): no crystal repeats that closely. Are the "
+                                 "lengths in Å?");
+        }
+        data.cell_parameters = cell;
         data.symmetry_matrices = {IDENTITY_SYMMETRY_MATRIX};
         data.operator_source = "given";
     }

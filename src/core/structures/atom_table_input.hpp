@@ -29,7 +29,8 @@ struct AtomTableInput {
 // The structure's data: a crystal with the identity as its only operator and fractional
 // coordinates reduced modulo 1, or a molecule without operators. Throws InputFileError
 // naming the structure (and the atom) for no atoms, arrays of different lengths, an empty
-// element, a coordinate that is not finite, or a cell that is no cell.
+// element, a coordinate that is not finite, a cell that is no cell, or a cell edge shorter
+// than 1.5 Å.
 InputFileData make_input_file_data(const AtomTableInput& table);
 
 }  // namespace morphalyst

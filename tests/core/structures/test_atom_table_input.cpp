@@ -100,6 +100,9 @@ TEST(AtomTableInput, RefusesWhatNoStructureFileCouldHold) {
     table = two_atom_crystal();
     (*table.cell)[1] = -4.0;
     cases.push_back({"cell", table, "The structure pair has an invalid cell. The cell parameters "});
+    table = two_atom_crystal();
+    table.cell = CellParameters{1.0, 1.0, 1.0, RIGHT, RIGHT, RIGHT};
+    cases.push_back({"1 Å cell", table, "The structure pair has a cell edge shorter than 1.5 Å (a = 1, b = 1, c = 1)"});
     for (const Case& c : cases) {
         EXPECT_EQ(error_of(c.table).substr(0, c.message.size()), c.message) << c.what;
     }
