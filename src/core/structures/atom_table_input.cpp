@@ -1,6 +1,7 @@
 #include "core/structures/atom_table_input.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "core/base/numeric_conventions.hpp"
@@ -44,10 +45,10 @@ InputFileData make_input_file_data(const AtomTableInput& table) {
         }
         const CellParameters& cell = *table.cell;
         if (cell[0] < MIN_CELL_EDGE || cell[1] < MIN_CELL_EDGE || cell[2] < MIN_CELL_EDGE) {
-            throw InputFileError("The structure " + table.name + " has a cell edge shorter than 1.5 Å (a = " +
-                                 rounded_string(cell[0], 4) + ", b = " + rounded_string(cell[1], 4) + ", c = " +
-                                 rounded_string(cell[2], 4) + "): no crystal repeats that closely. Are the "
-                                 "lengths in Å?");
+            char edges[128];
+            std::snprintf(edges, sizeof edges, "a = %g, b = %g, c = %g", cell[0], cell[1], cell[2]);
+            throw InputFileError("The structure " + table.name + " has a cell edge shorter than 1.5 Å (" + edges +
+                                 "): no crystal repeats that closely. Are the lengths in Å?");
         }
         data.cell_parameters = cell;
         data.symmetry_matrices = {IDENTITY_SYMMETRY_MATRIX};

@@ -84,8 +84,10 @@ TEST(AtomTableInput, RefusesWhatNoStructureFileCouldHold) {
         std::string message;
     };
     std::vector<Case> cases;
-    cases.push_back({"no atoms", {.name = "empty"}, "The structure empty holds no atoms."});
-    AtomTableInput table = two_atom_crystal();
+    AtomTableInput table;
+    table.name = "empty";
+    cases.push_back({"no atoms", table, "The structure empty holds no atoms."});
+    table = two_atom_crystal();
     table.elements.pop_back();
     cases.push_back({"short elements", table, "The structure pair gives 1 elements for 2 atoms."});
     table = two_atom_crystal();
