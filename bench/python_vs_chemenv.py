@@ -58,9 +58,17 @@ def main(paths):
     morphalyst.analyse(first)
     chemenv(first)
     for path in paths:
-        structure = Structure.from_file(str(path))
+        try:
+            structure = Structure.from_file(str(path))
+        except Exception as error:  # files pymatgen cannot read are left out
+            print(f"{path.name:34}   pymatgen cannot read it: {error}", flush=True)
+            continue
         ours = seconds(lambda: morphalyst.analyse(structure), REPEATS)
-        theirs = seconds(lambda: chemenv(structure), 1)
+        try:
+            theirs = seconds(lambda: chemenv(structure), 1)
+        except Exception as error:  # ChemEnv fails on some structures; they are left out of the ratio
+            print(f"{path.name:34} {len(structure):5d} {ours:13.4f}   ChemEnv failed: {type(error).__name__}", flush=True)
+            continue
         ratios.append(theirs / ours)
         print(f"{path.name:34} {len(structure):5d} {ours:13.4f} {theirs:10.3f} {theirs / ours:8.1f}", flush=True)
     print(f"median ratio (ChemEnv time / morphalyst time) over {len(ratios)} structures: "
