@@ -6,7 +6,9 @@ interpreter and both given the same pymatgen Structure (read once, outside the t
 
 Without arguments the inorganic structures of tests/data are used. Each structure runs REPEATS
 times in morphalyst and once in ChemEnv (which takes seconds); the table
-gives the median seconds of each and their ratio, and the last line the median ratio.
+gives the median seconds of each and their ratio, and the last line the median ratio. The
+column "from file" times morphalyst.analyse(path) as well: the file keeps the crystal's
+symmetry (one arrangement per distinct site), while a Structure is handed over in P1.
 Both are warmed up once on the first structure (imports, tables, caches).
 ChemEnv runs as its documentation shows: LocalGeometryFinder with the centroid centring,
 compute_structure_environments (maximum_distance_factor 1.41), then the simplest strategy.
@@ -52,8 +54,9 @@ def seconds(function, repeats):
 
 def main(paths):
     warnings.filterwarnings("ignore")
-    ratios = []
-    print(f"{'structure':34} {'sites':>5} {'morphalyst s':>13} {'ChemEnv s':>10} {'ratio':>8}")
+    ratios, file_ratios = [], []
+    print(f"{'structure':34} {'sites':>5} {'morphalyst s':>13} {'from file s':>12} {'ChemEnv s':>10} {'ratio':>8} "
+          f"{'file ratio':>10}")
     first = Structure.from_file(str(paths[0]))
     morphalyst.analyse(first)
     chemenv(first)
@@ -64,15 +67,19 @@ def main(paths):
             print(f"{path.name:34}   pymatgen cannot read it: {error}", flush=True)
             continue
         ours = seconds(lambda: morphalyst.analyse(structure), REPEATS)
+        # From the file the run keeps the crystal's symmetry: one arrangement per distinct site.
+        ours_file = seconds(lambda: morphalyst.analyse(str(path)), REPEATS)
         try:
             theirs = seconds(lambda: chemenv(structure), 1)
         except Exception as error:  # ChemEnv fails on some structures; they are left out of the ratio
             print(f"{path.name:34} {len(structure):5d} {ours:13.4f}   ChemEnv failed: {type(error).__name__}", flush=True)
             continue
         ratios.append(theirs / ours)
-        print(f"{path.name:34} {len(structure):5d} {ours:13.4f} {theirs:10.3f} {theirs / ours:8.1f}", flush=True)
+        file_ratios.append(theirs / ours_file)
+        print(f"{path.name:34} {len(structure):5d} {ours:13.4f} {ours_file:12.4f} {theirs:10.3f} {theirs / ours:8.1f} "
+              f"{theirs / ours_file:10.1f}", flush=True)
     print(f"median ratio (ChemEnv time / morphalyst time) over {len(ratios)} structures: "
-          f"{statistics.median(ratios):.1f}")
+          f"{statistics.median(ratios):.1f} from the same Structure, {statistics.median(file_ratios):.1f} from the file")
 
 
 if __name__ == "__main__":
