@@ -38,13 +38,16 @@ public:
     void read_text(const std::string& text, const std::string& name);
     // After the last option: throws OptionError when two settings cannot hold together.
     void check_combination() const;
+    // Sets one key from a value after the one settings check; `origin` (such as "option
+    // --d-min") names where it came from in later messages. Throws OptionError naming the
+    // key and the value.
+    void set_checked(const std::string& key, const Value& value, const std::string& origin);
 
     // Warnings met so far, each a complete sentence.
     const std::vector<std::string>& warnings() const { return warnings_; }
 
 private:
     void read_lines(std::istream& lines, const std::string& path);
-    void set_checked(const std::string& key, const Value& value, const std::string& origin);
 
     RunSettings& settings_;
     std::map<std::string, std::string> origins_;  // key -> "option --d-min", "line 4 of the settings file F"

@@ -8,6 +8,7 @@
 #include "cli/analysis_options.hpp"
 #include "cli/fit_listing.hpp"
 #include "cli/json_writer.hpp"
+#include "cli/shape_fitting.hpp"
 #include "core/run/library_run_objects.hpp"
 #include "core/structures/input_file_parser.hpp"
 
@@ -15,17 +16,6 @@ namespace morphalyst::cli {
 namespace {
 
 constexpr const char* SHAPE_USAGE = "Usage: morphalyst-cli shape [OPTIONS] FILE.xyz...\n";
-
-// One file's point set with everything its fits point at.
-struct ShapeRun {
-    std::string filename;
-    std::optional<std::string> error;
-    RunSettings settings;
-    StructureRecord structure;
-    std::deque<Atom> atoms;
-    ArrangementContext context;
-    std::unique_ptr<AtomArrangement> arrangement;
-};
 
 void fit_shape(ShapeRun& run, const std::optional<std::string>& center) {
     const InputFileParser parser(run.filename, run.filename);
@@ -37,48 +27,7 @@ void fit_shape(ShapeRun& run, const std::optional<std::string>& center) {
         throw InputFileError("The file " + run.filename + " is a periodic crystal (extended XYZ with a lattice): shape "
                              "compares sets of Cartesian points; analyse it with analyse.");
     }
-    run.structure.filename = run.filename;
-    run.structure.file_ending = ".xyz";
-    run.structure.abbreviated_filename = run.filename.substr(0, run.filename.size() - 4);
-    ArrangementRecord record;
-    for (const RawAtomRecord& raw : parser.atom_data) {
-        Atom& atom = run.atoms.emplace_back();
-        atom.index = static_cast<int>(run.atoms.size()) - 1;
-        atom.name = raw.name;
-        atom.element = raw.element;
-        atom.vec_cart = raw.coordinates;
-        atom.vec_fract = raw.coordinates;
-    }
-    const Atom* central = nullptr;
-    if (center) {
-        for (const Atom& atom : run.atoms) {
-            if (atom.name == *center) {
-                central = &atom;
-                break;
-            }
-        }
-        if (central == nullptr) throw InputFileError("The file " + run.filename + " has no atom labelled " + *center + ".");
-        record.central_atoms = {central};
-        for (const Atom& atom : run.atoms) {
-            if (&atom != central) record.ligand_atoms.push_back(&atom);
-        }
-    } else {
-        // The whole point set is one molecule.
-        for (const Atom& atom : run.atoms) record.central_atoms.push_back(&atom);
-        run.settings.fit_central_atoms = true;
-    }
-
-    run.settings.dict_general_symmetree_nodes = std::make_shared<const GeneralSymmetree>(
-        construct_symmetrees(run.settings.dict_model_names_by_cn, run.settings.tables().dict_model_relations));
-    run.context = make_arrangement_context(run.settings);
-    run.arrangement = std::make_unique<AtomArrangement>(run.context, run.structure, std::move(record));
-    for (const std::string& name : run.arrangement->matching_model_names) {
-        run.settings.set_all_model_names.insert(name);
-        run.settings.dict_model_precursors[name] =
-            std::make_shared<const ModelPrecursor>(get_model_record(run.settings.tables(), name));
-    }
-    run.arrangement->fit_all_matching_models();
-    run.arrangement->sort_fit_tree_by_delta();
+    fit_shape_points(run, parser.atom_data, center);
 }
 
 }  // namespace

@@ -10,13 +10,18 @@
 namespace morphalyst::cli {
 namespace {
 
-struct ListedFit {
-    const ModelFit* fit;
-    int depth;  // 0 below the root
-    const ModelFit* parent;
-};
+double reported_value(double delta, const std::string& fit_metric) {
+    return fit_metric == "csm" ? 0.01 * delta * delta : delta;
+}
 
-// The fits in tree order, each once (the first path that reaches it), with its tree parent.
+Json parameters_json(const OrderedMap<std::string, double>& values) {
+    Json object = Json::object();
+    for (const auto& [name, value] : values) object.add(name, value);
+    return object;
+}
+
+}  // namespace
+
 std::vector<ListedFit> list_fits(const AtomArrangement& arrangement) {
     std::vector<ListedFit> listed;
     std::vector<const ModelFit*> path;
@@ -33,18 +38,6 @@ std::vector<ListedFit> list_fits(const AtomArrangement& arrangement) {
     }
     return listed;
 }
-
-double reported_value(double delta, const std::string& fit_metric) {
-    return fit_metric == "csm" ? 0.01 * delta * delta : delta;
-}
-
-Json parameters_json(const OrderedMap<std::string, double>& values) {
-    Json object = Json::object();
-    for (const auto& [name, value] : values) object.add(name, value);
-    return object;
-}
-
-}  // namespace
 
 std::string get_no_fit_reason(const AtomArrangement& arrangement) {
     const std::string vertices = std::to_string(arrangement.geometry.n_atoms_to_fit) + " vertices";

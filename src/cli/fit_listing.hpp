@@ -4,12 +4,23 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/json_writer.hpp"
 #include "core/fitting/atom_arrangement.hpp"
 #include "core/settings/run_settings.hpp"
 
 namespace morphalyst::cli {
+
+struct ListedFit {
+    const ModelFit* fit;
+    int depth;  // 0 below the root
+    const ModelFit* parent;  // nullptr at the top level
+};
+
+// The fits shown, in tree order, each once (the first path that reaches it), with its tree
+// parent: every reported fit, or only the best one when only the best is written.
+std::vector<ListedFit> list_fits(const AtomArrangement& arrangement);
 
 // The arrangement's fit tree is read as it is: sorted by delta once fitted (the run driver and
 // shape do so). "delta" reports delta, "csm" reports S = delta^2 / 100.

@@ -386,13 +386,18 @@ std::vector<std::pair<const ModelFit*, int>> AtomArrangement::fits_in_tree_order
     return fits;
 }
 
-std::vector<const ModelFit*> AtomArrangement::select_models_to_write() const {
-    if (!context_->output_only_best_model || model_objects.empty()) return model_objects;
+const ModelFit* AtomArrangement::best_fit() const {
+    if (model_objects.empty()) return nullptr;
     const ModelFit* best = model_objects.front();
     for (const ModelFit* fit : model_objects) {
         if (fit->delta_taxed() < best->delta_taxed()) best = fit;
     }
-    return {best};
+    return best;
+}
+
+std::vector<const ModelFit*> AtomArrangement::select_models_to_write() const {
+    if (!context_->output_only_best_model || model_objects.empty()) return model_objects;
+    return {best_fit()};
 }
 
 void AtomArrangement::round_out_arrangement() {

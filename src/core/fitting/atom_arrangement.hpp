@@ -78,6 +78,8 @@ public:
     void fit_all_matching_models();
     // Empties the fit containers (the counters stay), so that the arrangement can be fitted anew.
     void clear_fits();
+    // The reported fit with the lowest taxed delta (the first of equal ones), or nullptr.
+    const ModelFit* best_fit() const;
     // The fits to write: all reported fits, or only the one with the lowest taxed delta.
     std::vector<const ModelFit*> select_models_to_write() const;
     // Before output: chooses the fits to write (models_to_write_home_about) and builds the

@@ -111,6 +111,7 @@ TEST(AtomArrangement, OnlyBestWithoutTaxWritesTheLowestDelta) {
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written.front(), a.model_objects.front());
     EXPECT_EQ(a.select_models_to_write(), written);
+    EXPECT_EQ(a.best_fit(), written.front());
     // Only the written fit has its model hull, the size of the atoms' own.
     ASSERT_GT(a.model_objects.size(), 1u);
     EXPECT_NEAR(a.model_hull(*written.front()).volume(), a.real_hull.volume(), 0.1);
