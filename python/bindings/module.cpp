@@ -96,7 +96,7 @@ Value to_value(const py::handle& object, const std::string& key) {
 // Keyword settings applied in order, each checked by the settings' one check, then the
 // check of settings that must agree. Throws std::invalid_argument (ValueError) naming the key.
 RunSettings make_settings(const py::dict& settings_given) {
-    RunSettings settings = DICT_INPUT_DEFAULT();
+    RunSettings settings = user_settings_default();
     cli::SettingsOptions options(settings);
     try {
         for (const auto& [key_object, value_object] : settings_given) {
