@@ -194,6 +194,11 @@ int run_map_command(const std::vector<std::string>& args, std::ostream& out, std
         err << "morphalyst-cli map: " << error.what() << "\n";
         return 2;
     }
+    if (!std::isfinite(map.s_ab)) {
+        err << "morphalyst-cli map: The prototypes of '" << map.model_a << "' and '" << map.model_b
+            << "' could not be fitted to each other: there is no path between them to map.\n";
+        return 2;
+    }
     if (!(map.s_ab > 1e-6)) {
         err << "morphalyst-cli map: The prototypes of '" << map.model_a << "' and '" << map.model_b
             << "' coincide (S = " << map.s_ab << "): there is no path between them to map.\n";

@@ -74,8 +74,8 @@ public:
             summary.settings = settings_text(document);
             for (const Json& arrangement : *arrangements->as_array()) read_arrangement(arrangement, summary);
             summary.readable = true;
-        } catch (const JsonSyntaxError&) {
-            summary = {};
+        } catch (const std::exception&) {
+            summary = {};  // not a batch line: counted with the cut-short ones
         }
         return summary;
     }

@@ -55,7 +55,7 @@ PrototypeFit fit_points_with_model(const ModelTables& tables, const std::string&
     // The points as a molecule of their own: every point is fitted, none is a centre.
     RunSettings settings = DICT_INPUT_DEFAULT();
     settings.dict_model_names_by_cn = tables.dict_model_names_by_cn;
-    settings.model_tables = std::make_shared<const ModelTables>(tables);
+    if (&tables != &builtin_model_tables()) settings.model_tables = std::make_shared<const ModelTables>(tables);
     settings.fit_central_atoms = true;
     settings.skip_redundant_models = false;  // A must be fitted even when an ancestor fits B exactly
     settings.delta_max = std::numeric_limits<double>::max();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -60,6 +61,10 @@ std::optional<std::string> plot_shape_map_file(const ShapeMap& map, const std::s
     // The command line has no application: make one on the offscreen platform for the drawing.
     std::unique_ptr<QApplication> application;
     if (QCoreApplication::instance() == nullptr) {
+        // Notes of the platform (no runtime folder, no display) are no concern of the user's.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+        });
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "morphalyst-cli";

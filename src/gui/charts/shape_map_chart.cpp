@@ -114,10 +114,11 @@ ShapeMapChart build_shape_map_chart(const ShapeMap& map) {
         result.ideal_shapes->append(map.s_ab, 0.0);
     }
 
+    // Drawn in this order, so that arrangements at the ends stay visible over the ideal shapes.
     chart->addSeries(result.path);
+    chart->addSeries(result.ideal_shapes);
     chart->addSeries(result.off_path);
     chart->addSeries(result.near_path);
-    chart->addSeries(result.ideal_shapes);
 
     auto* axis_x = new QValueAxis;
     axis_x->setTitleText(shape_axis_title(map.model_a));

@@ -135,7 +135,7 @@ bool ShapeMapWindow::set_models(const std::string& model_a, const std::string& m
         model_b_->setCurrentIndex(b);
     }
     redraw();
-    return map_.model_a == model_a && map_.model_b == model_b && map_.s_ab > 1e-6;
+    return map_.model_a == model_a && map_.model_b == model_b && std::isfinite(map_.s_ab) && map_.s_ab > 1e-6;
 }
 
 void ShapeMapWindow::set_path_deviation_max(double percent) { threshold_->setValue(percent); }
@@ -157,7 +157,9 @@ void ShapeMapWindow::redraw() {
     } else {
         try {
             map.s_ab = ideal_measures_->get(map.model_a, map.model_b);
-            if (!(map.s_ab > 1e-6)) {
+            if (!std::isfinite(map.s_ab)) {
+                message_->setText(QStringLiteral("The ideal shapes of A and B could not be fitted to each other."));
+            } else if (!(map.s_ab > 1e-6)) {
                 message_->setText(QStringLiteral("The ideal shapes of A and B coincide: there is no path between them."));
             }
         } catch (const ShapePairError& error) {
