@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "../core/output/output_test_folder.hpp"
@@ -150,6 +155,53 @@ TEST(CommandMap, WhatCannotBeMapped) {
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty()) << c.message;
     }
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The program itself draws (the plotter is registered by its entry point, offscreen).
+TEST(CommandMap, PlotsAnSvgWithAxesOneMarkerPerArrangementAndThePath) {
+    const TemporaryFolder folder;
+    const fs::path svg = folder.path() / "map.svg";
+    const fs::path json = folder.path() / "map.json";
+    const fs::path err = folder.path() / "err.txt";
+    const std::string command = quoted(MORPHALYST_CLI_PATH) + " map --models " + quoted(MODELS) + " --json --plot " +
+                                quoted(svg.string()) + " " + quoted(data("NaCl_rocksalt.cif")) + " " +
+                                quoted(data("Al2O3_corundum.cif")) + " " + quoted(data("Cr_DMSO6_octahedral.cif")) +
+                                " > " + quoted(json.string()) + " 2> " + quoted(err.string());
+    const int status = std::system(command.c_str());
+    if (WEXITSTATUS(status) == 2 && read_file(err).find("this build has none") != std::string::npos) {
+        GTEST_SKIP() << "built without Qt Charts";
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 0) << read_file(err);
+    const std::size_t n_points = parse_json(read_file(json)).find("points")->as_array()->size();
+    ASSERT_GE(n_points, 3u);
+
+    const std::string text = read_file(svg);
+    std::vector<std::string> texts;
+    const std::regex text_element(R"(>([^<>]*)</text>)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), text_element); it != std::sregex_iterator(); ++it) {
+        texts.push_back((*it)[1]);
+    }
+    const auto has_text = [&texts](const std::string& wanted) {
+        return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+    };
+    EXPECT_TRUE(has_text("S(octahedron[platonic])"));
+    EXPECT_TRUE(has_text("S(trigonal_prism[uniform])"));
+    EXPECT_TRUE(has_text("minimal distortion path"));
+    EXPECT_TRUE(has_text("15")) << "S ticks";
+    // Arrangements are circles (the ideal shapes and legend keys are squares): one each.
+    const std::regex circle("<circle ");
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), circle),
+                                                     std::sregex_iterator())),
+              n_points);
+    // The path: one group of the path's pen holding a curve of many segments.
+    const std::size_t pen = text.find(R"(stroke="#282828" stroke-opacity="1" stroke-width="2")");
+    ASSERT_NE(pen, std::string::npos);
+    const std::string group = text.substr(pen, text.find("</g>", pen) - pen);
+    std::size_t n_segments = 0;
+    for (std::size_t at = group.find("<polyline"); at != std::string::npos; at = group.find("<polyline", at + 1)) ++n_segments;
+    EXPECT_GE(n_segments, 100u);
 }
 
 }  // namespace
