@@ -22,13 +22,13 @@ trap 'rm -rf "$work"' EXIT
 "$cli" batch --quiet --jsonl "$work/seed.jsonl" tests/data > /dev/null 2>&1 || true
 [ -s "$work/seed.jsonl" ] || { echo "the batch over tests/data wrote no lines" >&2; exit 1; }
 /usr/bin/python3 - "$work/seed.jsonl" "$work/results.jsonl" "$lines" <<'PY'
-import json, sys
-seed = [json.loads(line) for line in open(sys.argv[1]) if line.strip()]
+import sys
+head = '{"filename":"'
+seed = [line for line in open(sys.argv[1]) if line.startswith(head) and line.endswith("\n")]
 with open(sys.argv[2], "w") as out:
     for i in range(int(sys.argv[3])):
-        line = dict(seed[i % len(seed)])
-        line["filename"] = "%07d_%s" % (i, line["filename"])
-        out.write(json.dumps(line, separators=(",", ":")) + "\n")
+        line = seed[i % len(seed)]
+        out.write(head + "%07d_" % i + line[len(head):])
 PY
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -47,7 +47,7 @@ size_mb=$(echo "scale=1; $(stat -c %s "$work/results.jsonl") / 1048576" | bc)
 table_s=$(time_map)
 json_s=$(time_map --json)
 peak_kb=$(/usr/bin/time -f %M "$cli" map --models "$models" --from "$work/results.jsonl" 2>&1 > /dev/null | tail -1)
-echo "results file: $lines lines, $size_mb MB"
+echo "results file: $lines lines, $size_mb MB ($(echo "scale=1; $size_mb / $table_s" | bc) MB/s)"
 echo "map --from, table: median $table_s s over $runs runs ($(echo "$lines / $table_s" | bc) lines/s)"
 echo "map --from, --json: median $json_s s over $runs runs"
 echo "peak memory of one run: $((peak_kb / 1024)) MB"

@@ -8,14 +8,16 @@
 #include <utility>
 
 #include "cli/batch_jsonl.hpp"
-#include "cli/json_reader.hpp"
+#include "cli/batch_line_skim.hpp"
 #include "core/models/general_symmetree.hpp"
 #include "core/shape_map/ideal_shape_measure.hpp"
 
 namespace morphalyst::cli {
 namespace {
 
+// A block is parsed in parallel; its size bounds the memory the line texts take.
 constexpr std::size_t BLOCK_LINES = 8192;
+constexpr std::size_t BLOCK_BYTES = 32 << 20;
 
 struct ArrangementMeasures {
     std::string identifier;
@@ -37,17 +39,6 @@ std::string base_model_name(const std::string& name) {
     return strip_chiral_suffix(name);
 }
 
-std::string settings_text(const Json& line) {
-    const Json* tables = line.find("tables");
-    if (tables == nullptr) return "";
-    std::string text;
-    for (const char* key : {"metric", "fit_voronoi", "assignment_refinement"}) {
-        const Json* value = tables->find(key);
-        text += std::string(key) + " " + (value != nullptr ? value->line() : "-") + ", ";
-    }
-    return text.substr(0, text.size() - 2);
-}
-
 class LineReader {
 public:
     LineReader(const ShapeMap& map, const ModelTables& tables) : map_(map) {
@@ -61,18 +52,11 @@ public:
         LineSummary summary;
         if (!line.complete) return summary;
         try {
-            const Json document = parse_json(line.text);
-            const Json* filename = document.find("filename");
-            const Json* error = document.find("error");
-            const Json* arrangements = document.find("arrangements");
-            if (filename == nullptr || filename->as_string() == nullptr || error == nullptr || arrangements == nullptr ||
-                arrangements->as_array() == nullptr) {
-                return summary;
-            }
-            summary.filename = *filename->as_string();
-            summary.failed = !error->is_null();
-            summary.settings = settings_text(document);
-            for (const Json& arrangement : *arrangements->as_array()) read_arrangement(arrangement, summary);
+            SkimmedBatchLine skimmed = skim_batch_line(line.text);
+            summary.filename = std::move(skimmed.filename);
+            summary.failed = skimmed.failed;
+            summary.settings = std::move(skimmed.settings);
+            for (const SkimmedArrangement& arrangement : skimmed.arrangements) read_arrangement(arrangement, summary);
             summary.readable = true;
         } catch (const std::exception&) {
             summary = {};  // not a batch line: counted with the cut-short ones
@@ -81,24 +65,15 @@ public:
     }
 
 private:
-    void read_arrangement(const Json& arrangement, LineSummary& summary) const {
-        const Json* identifier = arrangement.find("identifier");
-        const Json* fits = arrangement.find("fits");
-        if (identifier == nullptr || identifier->as_string() == nullptr || fits == nullptr || fits->as_array() == nullptr) {
-            throw JsonSyntaxError("an arrangement without identifier or fits");
-        }
-        ArrangementMeasures measures{.identifier = *identifier->as_string(), .s_a = {}, .s_b = {}};
+    void read_arrangement(const SkimmedArrangement& arrangement, LineSummary& summary) const {
+        ArrangementMeasures measures{.identifier = arrangement.identifier, .s_a = {}, .s_b = {}};
         bool on_map = false;
-        for (const Json& fit : *fits->as_array()) {
-            const Json* name = fit.find("adjusted_name");
-            const Json* delta = fit.find("delta");
-            if (name == nullptr || name->as_string() == nullptr || delta == nullptr) continue;
-            const std::optional<double> d = delta->as_number();
-            if (!d) continue;
-            on_map = on_map || same_count_.contains(base_model_name(*name->as_string()));
-            const double s = 0.01 * *d * *d;
-            if (is_fit_of_model(*name->as_string(), map_.model_a) && (!measures.s_a || s < *measures.s_a)) measures.s_a = s;
-            if (is_fit_of_model(*name->as_string(), map_.model_b) && (!measures.s_b || s < *measures.s_b)) measures.s_b = s;
+        for (const SkimmedFit& fit : arrangement.fits) {
+            if (!fit.delta) continue;
+            on_map = on_map || same_count_.contains(base_model_name(fit.adjusted_name));
+            const double s = 0.01 * *fit.delta * *fit.delta;
+            if (is_fit_of_model(fit.adjusted_name, map_.model_a) && (!measures.s_a || s < *measures.s_a)) measures.s_a = s;
+            if (is_fit_of_model(fit.adjusted_name, map_.model_b) && (!measures.s_b || s < *measures.s_b)) measures.s_b = s;
         }
         if (on_map) summary.arrangements.push_back(std::move(measures));
     }
@@ -141,7 +116,11 @@ MapResultsReport read_map_results(const std::string& path, const ModelTables& ta
     bool more = true;
     while (more) {
         block.clear();
-        while (block.size() < BLOCK_LINES && (more = file.next(line))) block.push_back(std::move(line));
+        std::size_t block_bytes = 0;
+        while (block.size() < BLOCK_LINES && block_bytes < BLOCK_BYTES && (more = file.next(line))) {
+            block_bytes += line.text.size();
+            block.push_back(std::move(line));
+        }
         std::vector<LineSummary> summaries = read_block(reader, block);
         for (LineSummary& summary : summaries) {
             const std::size_t number = ++report.n_lines;
