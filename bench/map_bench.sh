@@ -8,7 +8,7 @@
 # made from real batch lines: one batch over tests/data, its lines repeated under numbered
 # file names up to LINES lines. Figures: the size of the file, the median wall time of
 # `map --from` with the table and with --json (output to /dev/null), lines per second, and
-# the peak memory (maximum resident set) of one run.
+# the processor time and peak memory (maximum resident set) of one run.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -46,8 +46,10 @@ time_map() {
 size_mb=$(echo "scale=1; $(stat -c %s "$work/results.jsonl") / 1048576" | bc)
 table_s=$(time_map)
 json_s=$(time_map --json)
-peak_kb=$(/usr/bin/time -f %M "$cli" map --models "$models" --from "$work/results.jsonl" 2>&1 > /dev/null | tail -1)
+# Processor time does not depend on what else the machine runs, unlike the wall time.
+read -r peak_kb cpu_s < <(/usr/bin/time -f "%M %U %S" "$cli" map --models "$models" --from "$work/results.jsonl" 2>&1 > /dev/null |
+  tail -1 | awk '{ print $1, $2 + $3 }')
 echo "results file: $lines lines, $size_mb MB ($(echo "scale=1; $size_mb / $table_s" | bc) MB/s)"
 echo "map --from, table: median $table_s s over $runs runs ($(echo "$lines / $table_s" | bc) lines/s)"
 echo "map --from, --json: median $json_s s over $runs runs"
-echo "peak memory of one run: $((peak_kb / 1024)) MB"
+echo "one run: $cpu_s s of processor time (user + system), peak memory $((peak_kb / 1024)) MB"
