@@ -5,7 +5,9 @@
 
 #include "core/shape_map/shape_map.hpp"
 #include "gui/windows/main_window.hpp"
+#ifdef MORPHALYST_HAS_CHARTS
 #include "gui/windows/shape_map_window.hpp"
+#endif
 
 namespace morphalyst::gui {
 
@@ -19,6 +21,7 @@ void MainWindow::open_shape_map() {
     if (!rows.empty() && static_cast<std::size_t>(rows.front()) < result_lines_.size()) {
         selected = result_lines_[static_cast<std::size_t>(rows.front())].arrangement;
     }
+#ifdef MORPHALYST_HAS_CHARTS
     // One map at a time, made anew for the current selection.
     if (const QPointer<QWidget> open = dict_toplevel_windows["shape_map"]) open->close();
     auto* window = new ShapeMapWindow(
@@ -26,6 +29,10 @@ void MainWindow::open_shape_map() {
         this);
     dict_toplevel_windows["shape_map"] = window;
     window->show();
+#else
+    (void)selected;
+    comment_line_->show_error(QStringLiteral("This build has no shape maps: Qt 6 Charts and SVG were not found."));
+#endif
 }
 
 bool MainWindow::select_result(const ArrangementKey& key, const std::string& model) {
