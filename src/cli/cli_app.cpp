@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/command_inspect.hpp"
+#include "cli/command_map.hpp"
 #include "cli/command_analyse.hpp"
 #include "cli/command_batch.hpp"
 #include "cli/command_merge.hpp"
@@ -36,6 +37,9 @@ constexpr const char* USAGE =
     "                   and the run report\n"
     "  shape [--center LABEL] FILE.xyz...   fit every matching model to each file's\n"
     "                   set of points\n"
+    "  map --models A,B (FILE... | --from RESULTS.jsonl) [--csv|--json] [--plot OUT.svg]\n"
+    "                   where each arrangement lies between two ideal shapes: shape\n"
+    "                   measures, path deviation and interconversion coordinate\n"
     "  inspect FILE... [--json]\n"
     "                   read each structure file and show its cell, operators, atoms\n"
     "                   and the atoms generated in the unit cell\n"
@@ -67,6 +71,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return run_batch_command({args.begin() + 1, args.end()}, out, err, err_is_terminal);
     }
     if (args[0] == "merge") return run_merge_command({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "map") return run_map_command({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "shape") return run_shape_command({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "models") return run_models_command({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "relations") return run_relations_command({args.begin() + 1, args.end()}, out, err);

@@ -251,7 +251,8 @@ void MainWindow::build_bottom_rows() {
                                        {"settings", "Settings", [this] { configure(); }},
                                        {"preview", "Preview", [this] { initiate_run(false); }},
                                        {"run", "Run", [this] { initiate_run(true); }},
-                                       {"generate_output", "Generate output files", [this] { get_output(); }}},
+                                       {"generate_output", "Generate output files", [this] { get_output(); }},
+                                       {"shape_map", "Shape map", [this] { open_shape_map(); }}},
                                       {.padx = 4, .pady = 0, .inner_padx = 0, .inner_pady = 10});
 
     // The comment line, with the progress of a run and its Cancel button at its right end.

@@ -91,6 +91,11 @@ public:
     // runs by itself when custom models come or go, to be called after the tracing
     // instructions changed.
     void refresh_keywords();
+    // The "Shape map" window for the arrangement selected in the results; and the selection of
+    // an arrangement's line (its fit of `model` when listed) in the results, shown in the
+    // viewer; false when the run no longer has the arrangement.
+    void open_shape_map();
+    bool select_result(const ArrangementKey& key, const std::string& model);
     // Writes the configuration files and closes the window (Ctrl+Q and the close button).
     void write_config_files_and_close();
 

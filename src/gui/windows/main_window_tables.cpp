@@ -148,6 +148,9 @@ const HintTable& DICT_COMMENTS_MAIN() {
         {"generate_output",
          "Generate output files for the last run. You will find them in a subdirectory of the folder you selected the "
          "input file(s) from. You may customize the output via the 'Settings' menu."},
+        {"shape_map",
+         "Place the arrangements of the last run on a shape map between two ideal shapes of one vertex count, with "
+         "the minimal distortion path between them. Select an arrangement in the results first."},
         {"main_crit_atom_radii0", "Choose an element, atom label or wildcard whose atomic radius you want to set."},
         {"main_crit_atom_radii1",
          "Enter a number in \xC3\x85ngstrom to set a radius for a specific type of atom chosen in the field to the left. "
