@@ -8,7 +8,7 @@ PACKAGES=(
   libeigen3-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gemmi-dev tao-pegtl-dev
-  qt6-base-dev qt6-charts-dev qt6-svg-dev
+  qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   libsymspg-dev
   pybind11-dev python3-dev python3-setuptools python3-pip
   python3-pytest python3-numpy python3-pymatgen python3-ase python3-pandas
