@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "core/fitting/assignment_refinement.hpp"
 #include "core/fitting/composition.hpp"
 #include "core/base/text_forms.hpp"
 #include "core/structures/cell_transformation.hpp"
@@ -23,6 +24,13 @@ std::vector<const Atom*> concatenate(std::initializer_list<const std::vector<con
     std::vector<const Atom*> atoms;
     for (const auto* group : groups) atoms.insert(atoms.end(), group->begin(), group->end());
     return atoms;
+}
+
+// The refinement only holds working storage: one per thread serves every arrangement that
+// thread fits, so that its buffers are grown once and not kept per arrangement.
+AssignmentRefinement& get_thread_refinement() {
+    static thread_local AssignmentRefinement refinement;
+    return refinement;
 }
 
 std::string replace_suffix(std::string name, const std::string& from, const std::string& to) {
@@ -226,7 +234,7 @@ std::optional<ModelFit> AtomArrangement::run_model() {
     if (!best) return std::nullopt;
     best->optimize(10, 2);
     if (context_->assignment_refinement) {
-        if (std::optional<ModelFit> refined = refinement_.refine(*best, assignment_vectors())) {
+        if (std::optional<ModelFit> refined = get_thread_refinement().refine(*best, assignment_vectors())) {
             best = std::move(refined);
             ++n_refined_fits;
             warn_if_worse_than_parent(*best, find_best_parent(generator));
@@ -342,6 +350,8 @@ void AtomArrangement::fit_all_matching_models() {
     std::stable_sort(model_objects.begin(), model_objects.end(),
                      [](const ModelFit* a, const ModelFit* b) { return a->delta() < b->delta(); });
     construct_symmetree();
+    scan_with_centre_.reset();
+    scan_without_centre_.reset();
 }
 
 void AtomArrangement::construct_symmetree() {

@@ -20,7 +20,6 @@
 
 #include "core/fitting/arrangement_geometry.hpp"
 #include "core/fitting/assignment_candidates.hpp"
-#include "core/fitting/assignment_refinement.hpp"
 #include "core/fitting/fit_environment.hpp"
 #include "core/fitting/matching_model_names.hpp"
 #include "core/fitting/model_fit.hpp"
@@ -166,10 +165,10 @@ private:
     const StructureRecord* structure_;
     FitEnvironment environment_;
     // The direction scans of the vectors that pairings index, with the central atom among
-    // them and without it, made on first use.
+    // them and without it, made on first use and released once every model is fitted: a run
+    // keeps thousands of arrangements, and only their fits are read afterwards.
     std::optional<DirectionScan> scan_with_centre_;
     std::optional<DirectionScan> scan_without_centre_;
-    AssignmentRefinement refinement_;  // working storage of the refinement
     std::deque<ModelFit> fit_storage_;  // every accepted fit, at a stable address
     std::unordered_map<const ModelFit*, ConvexHull> model_hulls_;  // of the written fits
     std::deque<TreeNode> tree_nodes_;
