@@ -268,6 +268,25 @@ bool AssignmentRefinement::settle_start(const Mat3& start) {
     return true;
 }
 
+bool AssignmentRefinement::can_promise_below(double threshold) {
+    // Whatever the pairing and rotation, the overlap is at most sum |m_i| |r_pairing(i)|, and
+    // that sum is largest with the lengths of both sets paired in sorted order.
+    const std::size_t n = shape_.size();
+    lengths_.resize(n);
+    shape_lengths_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        lengths_[i] = get_length(vectors_[i]);
+        shape_lengths_[i] = get_length(shape_[i]);
+    }
+    std::sort(lengths_.begin(), lengths_.end());
+    std::sort(shape_lengths_.begin(), shape_lengths_.end());
+    double overlap = 0.0;
+    for (std::size_t i = 0; i < n; ++i) overlap += lengths_[i] * shape_lengths_[i];
+    // The slack keeps rounding on the side of searching.
+    overlap *= 1.0 + 1e-12;
+    return rigid_delta(std::max(0.0, vector_squares_ - overlap * overlap / shape_squares_)) < threshold;
+}
+
 void AssignmentRefinement::weigh_every_pairing(double threshold) {
     const std::size_t n = shape_.size();
     std::vector<int>& pairing = pairing_;
@@ -384,6 +403,7 @@ void AssignmentRefinement::search_from_shape(std::span<const Vec3> shape, bool i
     }
     reset_seen(*best);
     settled_.clear();
+    if (!can_promise_below(best->delta() - MARGIN)) return;
     if (shape_.size() <= limits_.max_exhaustive_vertices) {
         weigh_every_pairing(best->delta() - MARGIN);
     } else {

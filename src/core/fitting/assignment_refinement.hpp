@@ -75,6 +75,9 @@ private:
     void search_from_shape(std::span<const Vec3> shape, bool is_prototype,
                            std::optional<std::span<const Vec3>> similar_prototype, const ModelFit*& best,
                            std::optional<ModelFit>& improved);
+    // Whether any pairing of the shape could promise a delta below threshold, by the largest
+    // overlap the lengths of shape and vectors allow.
+    bool can_promise_below(double threshold);
     // Every pairing of the shape (few vertices), the promising ones into settled_.
     void weigh_every_pairing(double threshold);
     // The starting rotations for the shape, in the order they are tried.
@@ -115,6 +118,7 @@ private:
     std::vector<int> previous_pairing_;
     std::vector<std::pair<double, std::pair<int, int>>> ranked_pairs_;
     std::vector<double> lengths_;
+    std::vector<double> shape_lengths_;
     std::vector<double> pair_angles_;  // n x n, -1 where a pair gives no frame
     std::vector<std::size_t> heap_counter_;
     std::vector<std::size_t> positions_;  // the vertices whose vectors the enumeration orders
