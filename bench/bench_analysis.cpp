@@ -133,25 +133,15 @@ void BM_AllStructuresInOneRun(benchmark::State& state, bool refinement) {
 BENCHMARK_CAPTURE(BM_AllStructuresInOneRun, refined, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllStructuresInOneRun, plain, false)->Unit(benchmark::kMillisecond);
 
-// A central atom with `cn` ligands: the vertices of a model, each moved a little, in an
-// order unrelated to the model's. Every model of that vertex count (and of one more,
-// centre included) is fitted; the run (tables, tree, precursors) is built outside the loop.
-void BM_CoordinationEnvironment(benchmark::State& state, const std::string& model, bool refinement) {
+// Every model matching a central atom with the given ligands (and one more vertex, centre
+// included) fitted, the run (tables, tree, precursors) built outside the loop.
+void fit_environment(benchmark::State& state, const std::vector<Vec3>& ligands, bool refinement) {
     RunSettings settings = DICT_INPUT_DEFAULT();
     settings.assignment_refinement = refinement;
     settings.dict_general_symmetree_nodes = std::make_shared<const GeneralSymmetree>(
         construct_symmetrees(settings.dict_model_names_by_cn, settings.tables().dict_model_relations));
     const ArrangementContext context = make_arrangement_context(settings);
     const StructureRecord structure;
-    std::vector<Vec3> ligands = ModelPrecursor(get_model_record(settings.tables(), model)).get_flat_prototype();
-    for (std::size_t i = 0; i < ligands.size(); ++i) {
-        // Fixed small displacements (up to 4 % of the radius), then a fixed shuffle.
-        const double k = static_cast<double>(i);
-        ligands[i] = scale(add_vec(ligands[i], {0.04 * std::sin(1.7 * k + 0.3), 0.04 * std::cos(2.3 * k + 1.1),
-                                                0.04 * std::sin(0.9 * k + 2.0)}),
-                           2.0);
-    }
-    for (std::size_t i = 0; i < ligands.size(); ++i) std::swap(ligands[i], ligands[(i * 7 + 3) % ligands.size()]);
     std::deque<Atom> atoms;
     ArrangementRecord record;
     for (std::size_t i = 0; i <= ligands.size(); ++i) {
@@ -172,16 +162,65 @@ void BM_CoordinationEnvironment(benchmark::State& state, const std::string& mode
     }
     int fits = 0;
     int refined = 0;
+    double worst = 0.0;
     for (auto _ : state) {
         AtomArrangement arrangement(context, structure, record);
         arrangement.fit_all_matching_models();
         fits = arrangement.n_fit_attempts;
         refined = arrangement.n_refined_fits;
+        for (const ModelFit* fit : arrangement.model_objects) worst = std::max(worst, fit->delta());
     }
+    if (!std::isfinite(worst)) state.SkipWithError("a fit has no finite delta");
     state.counters["models"] = static_cast<double>(settings.set_all_model_names.size());
     state.counters["refined"] = refined;
     state.counters["fits_per_s"] = benchmark::Counter(fits, benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// A central atom with `cn` ligands: the vertices of a model, each moved a little, in an
+// order unrelated to the model's. Every model of that vertex count (and of one more,
+// centre included) is fitted.
+void BM_CoordinationEnvironment(benchmark::State& state, const std::string& model, bool refinement) {
+    std::vector<Vec3> ligands =
+        ModelPrecursor(get_model_record(DICT_INPUT_DEFAULT().tables(), model)).get_flat_prototype();
+    for (std::size_t i = 0; i < ligands.size(); ++i) {
+        // Fixed small displacements (up to 4 % of the radius), then a fixed shuffle.
+        const double k = static_cast<double>(i);
+        ligands[i] = scale(add_vec(ligands[i], {0.04 * std::sin(1.7 * k + 0.3), 0.04 * std::cos(2.3 * k + 1.1),
+                                                0.04 * std::sin(0.9 * k + 2.0)}),
+                           2.0);
+    }
+    for (std::size_t i = 0; i < ligands.size(); ++i) std::swap(ligands[i], ligands[(i * 7 + 3) % ligands.size()]);
+    fit_environment(state, ligands, refinement);
+}
+
+// Degenerate environments: every delta must stay finite and the time bounded.
+// Six ligands on a line through the centre.
+void BM_DegenerateCollinear(benchmark::State& state) {
+    std::vector<Vec3> ligands;
+    for (int i = 0; i < 6; ++i) ligands.push_back({0.0, 0.0, (i < 3 ? -1.0 : 1.0) * (1.5 + 0.3 * (i % 3))});
+    fit_environment(state, ligands, true);
+}
+BENCHMARK(BM_DegenerateCollinear)->Unit(benchmark::kMillisecond);
+
+// An octahedron with two ligands on one spot.
+void BM_DegenerateCoinciding(benchmark::State& state) {
+    const std::vector<Vec3> ligands{{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, 2}};
+    fit_environment(state, ligands, true);
+}
+BENCHMARK(BM_DegenerateCoinciding)->Unit(benchmark::kMillisecond);
+
+// Thirteen ligands in one plane with the centre: a spiral of rising radius.
+void BM_DegenerateCoplanar13(benchmark::State& state) {
+    std::vector<Vec3> ligands;
+    for (int i = 0; i < 13; ++i) {
+        const double angle = 2.399963 * i;
+        const double radius = 1.8 + 0.05 * i;
+        ligands.push_back({radius * std::cos(angle), radius * std::sin(angle), 0.0});
+    }
+    fit_environment(state, ligands, true);
+}
+BENCHMARK(BM_DegenerateCoplanar13)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_CoordinationEnvironment, cn6_refined, std::string("octahedron[platonic]"), true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CoordinationEnvironment, cn6_plain, std::string("octahedron[platonic]"), false)
