@@ -230,7 +230,7 @@ TEST(WidgetKitCompleter, LongListsScrollInsteadOfGrowing) {
     EXPECT_GT(narrow.popup()->width(), narrow.width());
 }
 
-TEST(WidgetKitHints, HintsShowOnEnterAndLeaveClearsEvenErrors) {
+TEST(WidgetKitHints, HintsShowOnEnterButMessagesSurviveTheHover) {
     KitTestWindow window(HintTable{{"settings", "Configure Morphalyst to suit your needs."}});
     QWidget hinted(window.body);
     QWidget silent(window.body);
@@ -242,19 +242,33 @@ TEST(WidgetKitHints, HintsShowOnEnterAndLeaveClearsEvenErrors) {
     EXPECT_EQ(window.comment_line->text(), "Configure Morphalyst to suit your needs.");
     EXPECT_FALSE(window.comment_line->is_error());
     EXPECT_TRUE(window.comment_line->styleSheet().contains("#000000"));
-    window.comment_line->show_error("Entry for d_min is invalid!");
-    enter(&silent);
-    EXPECT_EQ(window.comment_line->text(), "Entry for d_min is invalid!");
-    EXPECT_TRUE(window.comment_line->styleSheet().contains("#ff0000"));
-    leave(&silent);
-    EXPECT_EQ(window.comment_line->text(), "");
-
-    window.settings.show_comments = false;
-    window.comment_line->show_info("a result");
-    enter(&hinted);
-    EXPECT_EQ(window.comment_line->text(), "a result");
     leave(&hinted);
     EXPECT_EQ(window.comment_line->text(), "");
+    EXPECT_TRUE(hinted.toolTip().contains("Configure Morphalyst to suit your needs."));
+    EXPECT_TRUE(silent.toolTip().isEmpty());
+
+    // An error stays through hovers over hinted and silent widgets alike.
+    window.comment_line->show_error("Entry for d_min is invalid!");
+    for (QWidget* widget : {&silent, &hinted}) {
+        enter(widget);
+        EXPECT_EQ(window.comment_line->text(), "Entry for d_min is invalid!");
+        leave(widget);
+        EXPECT_EQ(window.comment_line->text(), "Entry for d_min is invalid!");
+        EXPECT_TRUE(window.comment_line->styleSheet().contains("#ff0000"));
+    }
+    // A result too, until the next message replaces it.
+    window.comment_line->show_info("a result");
+    enter(&hinted);
+    leave(&hinted);
+    EXPECT_EQ(window.comment_line->text(), "a result");
+    window.comment_line->show_info("the next result");
+    EXPECT_EQ(window.comment_line->text(), "the next result");
+
+    window.comment_line->clear_text();
+    window.settings.show_comments = false;
+    enter(&hinted);
+    EXPECT_EQ(window.comment_line->text(), "");
+    leave(&hinted);
 
     // Keyboard users reach hints by Tab.
     window.settings.show_comments = true;

@@ -143,7 +143,7 @@ bool ImprovedCombobox::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::Hide && comment_shown_) {
             comment_shown_ = false;
-            if (context()) context()->clear_comment();
+            if (context()) context()->clear_hint();
         }
     }
     return EntryField::eventFilter(watched, event);
@@ -153,7 +153,7 @@ void ImprovedCombobox::show_comment(const QString& keyword) {
     if (!context()) return;
     const auto& comments = DICT_PREFIX_COMMENTS();
     const auto found = comments.find(keyword.toStdString());
-    context()->show_info(found == comments.end() ? QString() : QString::fromStdString(found->second));
+    context()->show_hint(found == comments.end() ? QString() : QString::fromStdString(found->second));
     comment_shown_ = true;
 }
 
