@@ -21,6 +21,7 @@
 
 #include "gui/kit/entry_array.hpp"
 #include "gui/kit/entry_field.hpp"
+#include "gui/viewer/run_displays.hpp"
 #include "gui/windows/result_table.hpp"
 #include "main_window_fixture.hpp"
 
@@ -113,6 +114,16 @@ TEST(MainWindowResults, ArrangementRowsNameTheirBestFitAndColumnsSortAsNumbers) 
     EXPECT_NE(f.window->displayed_shape(), nullptr);
     ASSERT_NE(f.window->selected_arrangement(), nullptr);
     EXPECT_EQ(f.window->selected_arrangement()->identifier, "Na1_Cl6Na");
+
+    // View -> Show best fit: the best fit of the current arrangement.
+    f.select(tree, f.find_line(tree, "    Cl1_ClNa6"));
+    f.window->action("best_fit")->trigger();
+    const int best = tree->line_of_item(tree->currentItem());
+    ASSERT_GE(best, 0);
+    const ListLine& best_line = f.window->result_lines()[static_cast<std::size_t>(best)];
+    EXPECT_EQ(best_line.arrangement->identifier, "Cl1_ClNa6");
+    EXPECT_EQ(best_line.fit, best_fit(*best_line.arrangement));
+    EXPECT_NE(dynamic_cast<FitDisplay*>(f.window->displayed_shape()), nullptr);
 
     // The run summary survives the pointer passing over the results.
     const std::string summary = f.message();

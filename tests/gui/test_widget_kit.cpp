@@ -121,6 +121,36 @@ TEST(WidgetKitCompleter, OffersModelKeywordsContainingTheText) {
     EXPECT_FALSE(box.popup_visible());
 }
 
+TEST(WidgetKitCompleter, EnterKeepsTheTypedTextUnlessASuggestionWasChosen) {
+    KitTestWindow window;
+    const ModelCatalogue catalogue;
+    ImprovedCombobox box(window.form(), catalogue.model_keywords, "generic", 27, window.body);
+    place_in_grid(window.body, &box, {});
+    window.show();
+    box.setFocus();
+    QSignalSpy selected(&box, &ImprovedCombobox::combox_select);
+    QTest::keyClicks(&box, "octahedron");
+    ASSERT_TRUE(box.popup_visible());
+    ASSERT_GT(box.suggestions().size(), 1);
+    // The pointer resting over the list marks a row without the user choosing it.
+    box.popup()->setCurrentIndex(box.popup()->model()->index(1, 0));
+    QTest::keyClick(box.popup(), Qt::Key_Return);
+    EXPECT_EQ(box.text(), "octahedron");
+    EXPECT_FALSE(box.popup_visible());
+    EXPECT_EQ(selected.count(), 1);
+
+    // Moving to a suggestion with the keys chooses it.
+    box.clear();
+    QTest::keyClicks(&box, "octahedron");
+    ASSERT_TRUE(box.popup_visible());
+    const QString second = box.suggestions().at(1);
+    QTest::keyClick(box.popup(), Qt::Key_Down);
+    QTest::keyClick(box.popup(), Qt::Key_Down);
+    QTest::keyClick(box.popup(), Qt::Key_Return);
+    EXPECT_EQ(box.text(), second);
+    EXPECT_EQ(selected.count(), 2);
+}
+
 TEST(WidgetKitCompleter, MultiselectAddsAtomKeywordsToTheWordsTyped) {
     KitTestWindow window;
     ImprovedCombobox box(window.form(), atom_keywords(), "multiselect", 32, window.body);

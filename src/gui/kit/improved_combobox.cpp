@@ -1,6 +1,7 @@
 #include "gui/kit/improved_combobox.hpp"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QRegularExpression>
@@ -38,6 +39,7 @@ void ImprovedCombobox::set_keywords(const std::vector<std::string>& keywords) {
 }
 
 void ImprovedCombobox::get_suggestions(bool forced) {
+    suggestion_chosen_ = false;
     const QString entered = text();
     QStringList listed;
     if (entered.isEmpty() && !forced) {
@@ -83,7 +85,10 @@ void ImprovedCombobox::remove_popup() {
 
 void ImprovedCombobox::move_down() {
     get_suggestions(true);
-    if (model_->rowCount() > 0) completer_->popup()->setCurrentIndex(model_->index(0, 0));
+    if (model_->rowCount() > 0) {
+        completer_->popup()->setCurrentIndex(model_->index(0, 0));
+        suggestion_chosen_ = true;
+    }
 }
 
 void ImprovedCombobox::emit_selection(const std::optional<QString>& keyword) {
@@ -138,6 +143,18 @@ bool ImprovedCombobox::eventFilter(QObject* watched, QEvent* event) {
             // Up at the top of an empty entry's list goes back to the entry.
             if (text().isEmpty() && (!current.isValid() || current.row() == 0)) {
                 remove_popup();
+                return true;
+            }
+        }
+        // Enter keeps the typed text unless a suggestion was chosen (moved to with the keys
+        // or the pointer): the row the list starts on is only offered.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+                key == Qt::Key_Home || key == Qt::Key_End) {
+                suggestion_chosen_ = true;
+            } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !suggestion_chosen_) {
+                emit_selection(std::nullopt);
                 return true;
             }
         }

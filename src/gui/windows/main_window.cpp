@@ -18,7 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QShortcut>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -98,8 +98,8 @@ MainWindow::MainWindow(const QString& config_folder) {
     build_bottom_rows();
     set_initial_enabling();
     catalogue.add_models_changed_listener([this] { refresh_keywords(); });
+    // The menus' actions carry the keys (Ctrl+O, F5, Shift+F5, Esc, Ctrl+Q, ...).
     build_menus();
-    bind_shortcuts();
     set_window_geometry();
     restore_window_state();
 
@@ -173,7 +173,15 @@ void MainWindow::build_widgets() {
         split->setHandleWidth(6);
         paint_white(split);
     }
-    auto* criteria = new QWidget(left_split_);
+    // The criteria scroll rather than squeeze the lists, the viewer and the results when the
+    // window is small or the scaling large.
+    auto* criteria_scroll = new QScrollArea(left_split_);
+    criteria_scroll->setWidgetResizable(true);
+    criteria_scroll->setFrameShape(QFrame::NoFrame);
+    criteria_scroll->setFocusPolicy(Qt::NoFocus);
+    criteria_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    paint_white(criteria_scroll);
+    auto* criteria = new QWidget(criteria_scroll);
     auto* lists = new QWidget(left_split_);
     paint_white(criteria);
     paint_white(lists);
@@ -188,6 +196,7 @@ void MainWindow::build_widgets() {
     right_split_->addWidget(frame(10));
     right_split_->addWidget(frame(11));
     place_in_grid(this, body_split_, {0, 0, 4, 4, "nsew", 0, 0});
+    criteria_scroll->setWidget(criteria);
 
     // Frame 0: atom criteria and dummies.
     atom_entries_ = new EntryArray(form, frame(0), "atoms", MAIN_ENTRYSTUFF_ATOMS(),
@@ -339,15 +348,6 @@ void MainWindow::build_bottom_rows() {
     progress_timer_ = new QTimer(this);
     progress_timer_->setInterval(50);
     connect(progress_timer_, &QTimer::timeout, this, [this] { update_progress(); });
-}
-
-void MainWindow::bind_shortcuts() {
-    // The menu's actions carry Ctrl+O, F5, Shift+F5, Esc and Ctrl+Q; these are the others.
-    const auto bind = [this](QKeySequence keys, std::function<void()> action) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, std::move(action));
-    };
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { add_input_files(); });
 }
 
 void MainWindow::set_window_geometry() {

@@ -122,6 +122,9 @@ public:
     void copy_selection();
     // The viewer back to its first rotation, shift and zoom.
     void reset_view();
+    // Selects the best fit of the current arrangement (or of the first with a fit) in the
+    // results and shows it; false when no arrangement has a fit.
+    bool show_best_fit();
 
     // --- The results, for other windows ----------------------------------------------------
     // The arrangement of the current results row (an arrangement or one of its fits), or nullptr.
@@ -158,8 +161,9 @@ public:
     QLabel* viewer_legend() const { return legend_; }
     QMenuBar* menu_bar() const { return menu_bar_; }
     // The menu actions by name: "open", "open_recent", "add", "export_table",
-    // "export_picture", "quit", "copy", "preview", "run", "cancel", "reset_view",
-    // "show_results", "show_warnings", "about"; nullptr for others.
+    // "export_picture", "quit", "copy", "settings", "preview", "run", "cancel",
+    // "generate_output", "reset_view", "best_fit", "show_results", "show_warnings", "about";
+    // nullptr for others.
     QAction* action(const std::string& name) const;
     // The splitters: the whole body (left | right), the left (criteria / lists) and the right
     // (viewer / results).
@@ -200,7 +204,6 @@ private:
     void transfer_config(const QString& folder);
     void build_widgets();
     void build_bottom_rows();
-    void bind_shortcuts();
     void build_menus();
     void fill_recent_menu();
     void remember_recent(const QStringList& paths);

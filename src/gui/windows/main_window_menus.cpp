@@ -61,6 +61,8 @@ void MainWindow::build_menus() {
                             std::function<void()> act) {
         QAction* action = menu->addAction(text);
         if (!keys.isEmpty()) action->setShortcut(keys);
+        // Held by the window too, so that its keys work wherever the focus is in it.
+        addAction(action);
         connect(action, &QAction::triggered, this, std::move(act));
         actions_[name] = action;
         return action;
@@ -72,11 +74,12 @@ void MainWindow::build_menus() {
     actions_["open_recent"] = recent_menu_->menuAction();
     connect(recent_menu_, &QMenu::aboutToShow, this, [this] { fill_recent_menu(); });
     add(file, "add", QStringLiteral("&Add files\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-        [this] { add_input_files(); })
-        ->setShortcutContext(Qt::WidgetShortcut);  // the window's own shortcut handles the key
+        [this] { add_input_files(); });
     file->addSeparator();
-    add(file, "export_table", QStringLiteral("Export &table\u2026"), {}, [this] { export_table(); });
-    add(file, "export_picture", QStringLiteral("Export &picture\u2026"), {}, [this] { export_picture(); });
+    add(file, "export_table", QStringLiteral("Export &table\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E),
+        [this] { export_table(); });
+    add(file, "export_picture", QStringLiteral("Export &picture\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+        [this] { export_picture(); });
     file->addSeparator();
     add(file, "quit", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { write_config_files_and_close(); });
 
@@ -95,6 +98,7 @@ void MainWindow::build_menus() {
 
     QMenu* view = menu_bar_->addMenu(QStringLiteral("&View"));
     add(view, "reset_view", QStringLiteral("&Reset view"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { reset_view(); });
+    add(view, "best_fit", QStringLiteral("Show &best fit"), QKeySequence(Qt::CTRL | Qt::Key_B), [this] { show_best_fit(); });
     add(view, "show_results", QStringLiteral("Show &fits"), QKeySequence(Qt::CTRL | Qt::Key_1),
         [this] { results_tabs_->setCurrentIndex(0); });
     add(view, "show_warnings", QStringLiteral("Show &warnings"), QKeySequence(Qt::CTRL | Qt::Key_2),
@@ -217,6 +221,33 @@ void MainWindow::copy_selection() {
     } else {
         results_list_->copy_selection();
     }
+}
+
+bool MainWindow::show_best_fit() {
+    // The current arrangement's best fit, else the first arrangement's that has one.
+    const AtomArrangement* current = selected_arrangement();
+    int chosen = -1;
+    for (std::size_t i = 0; i < result_lines_.size() && chosen < 0; ++i) {
+        const ListLine& line = result_lines_[i];
+        if (line.fit == nullptr || line.arrangement == nullptr || (current != nullptr && line.arrangement != current)) continue;
+        const ModelFit* best = best_fit(*line.arrangement);
+        if (line.fit == best) chosen = static_cast<int>(i);
+    }
+    if (chosen < 0 && current != nullptr) {
+        // The current arrangement has none: the first arrangement that has one.
+        results_list_->clearSelection();
+        results_list_->setCurrentItem(nullptr);
+        return show_best_fit();
+    }
+    if (chosen < 0) {
+        comment_line_->show_error(QStringLiteral("There is no fit to show: press Run first."));
+        return false;
+    }
+    results_tabs_->setCurrentIndex(0);
+    results_list_->clearSelection();
+    results_list_->select_line(chosen);
+    results_list_->setFocus();
+    return true;
 }
 
 void MainWindow::reset_view() {

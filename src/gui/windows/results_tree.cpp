@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/text_forms.hpp"
 #include "gui/kit/hints.hpp"
 #include "gui/kit/kit_style.hpp"
 #include "gui/windows/result_table.hpp"
