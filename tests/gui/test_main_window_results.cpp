@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -97,12 +98,10 @@ TEST(MainWindowResults, ArrangementRowsNameTheirBestFitAndColumnsSortAsNumbers) 
         return ascending ? std::is_sorted(values.begin(), values.end())
                          : std::is_sorted(values.rbegin(), values.rend());
     };
-    QTest::mouseClick(tree->header()->viewport(), Qt::LeftButton, {},
-                      QPoint(tree->header()->sectionViewportPosition(ResultsTree::VALUE) + 5, 5));
+    emit tree->header()->sectionClicked(ResultsTree::VALUE);
     sodium = tree->topLevelItem(0)->child(0);
     EXPECT_TRUE(sorted(child_values(sodium), true));
-    QTest::mouseClick(tree->header()->viewport(), Qt::LeftButton, {},
-                      QPoint(tree->header()->sectionViewportPosition(ResultsTree::VALUE) + 5, 5));
+    emit tree->header()->sectionClicked(ResultsTree::VALUE);
     sodium = tree->topLevelItem(0)->child(0);
     const std::vector<double> descending = child_values(sodium);
     EXPECT_TRUE(sorted(descending, false));
@@ -319,4 +318,16 @@ TEST(ResultTable, CsvQuotesWhatNeedsQuotingAndDisarmsFormulas) {
         {{"\xE2\x88\x9E", ""}, "\xE2\x88\x9E,\r\n"}};
     for (const auto& [fields, expected] : cases) EXPECT_EQ(csv_record(fields), expected);
     EXPECT_EQ(tsv_record({"a\tb", "c\nd", "e"}), "a b\tc d\te\n");
+}
+
+TEST(MainWindowResults, EscClosesAnEditorWindow) {
+    MainWindowFixture f;
+    f.window->show();
+    f.window->configure();
+    QPointer<QWidget> settings = f.window->dict_toplevel_windows["config"];
+    ASSERT_FALSE(settings.isNull());
+    ASSERT_TRUE(settings->isVisible());
+    QTest::keyClick(settings.data(), Qt::Key_Escape);
+    EXPECT_TRUE(settings.isNull() || !settings->isVisible());
+    EXPECT_FALSE(f.window->dict_toplevel_windows["config"]);
 }

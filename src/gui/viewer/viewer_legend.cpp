@@ -24,7 +24,7 @@ std::string element_of_label(const std::string& label) {
     return element;
 }
 
-QString viewer_legend(const DisplayScene& scene) {
+QString viewer_legend_text(const DisplayScene& scene) {
     QStringList parts;
     std::map<std::string, Colour> elements;
     for (const PointStyle& point : scene.real_points) {

@@ -11,7 +11,7 @@
 namespace morphalyst::gui {
 
 // Rich text for a QLabel; the empty text for a scene without points.
-QString viewer_legend(const DisplayScene& scene);
+QString viewer_legend_text(const DisplayScene& scene);
 
 // The element of an atom label: its leading letters ("Na1" -> "Na").
 std::string element_of_label(const std::string& label);

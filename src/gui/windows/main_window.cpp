@@ -182,14 +182,14 @@ void MainWindow::build_widgets() {
     criteria_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     paint_white(criteria_scroll);
     auto* criteria = new QWidget(criteria_scroll);
-    auto* lists = new QWidget(left_split_);
+    auto* list_row_widget = new QWidget(left_split_);
     paint_white(criteria);
-    paint_white(lists);
+    paint_white(list_row_widget);
     frames_ = std::make_unique<FrameArray>(criteria, MAIN_FRAMESTUFF_LABELLED(), 4, 4);
     frames_->display();
     const auto frame = [this](std::size_t i) { return frames_->frame(i); };
     // The lists side by side below the criteria, the viewer and the results on the right.
-    auto* list_row = new QHBoxLayout(lists);
+    auto* list_row = new QHBoxLayout(list_row_widget);
     list_row->setContentsMargins(0, 0, 0, 0);
     list_row->setSpacing(0);
     for (std::size_t i : {7, 8, 9}) list_row->addWidget(frame(i), 1);

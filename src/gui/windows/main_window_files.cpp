@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QStringList>
 
 #include "core/structures/input_file_parser.hpp"

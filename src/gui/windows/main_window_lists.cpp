@@ -32,6 +32,7 @@ void set_grey(FramedListbox* list, int line, bool grey) {
 void MainWindow::clear_lists() {
     results_list_->clear_lines();
     warnings_list_->clear();
+    warning_rows_.clear();
     results_tabs_->setTabText(1, QStringLiteral("warnings"));
     arrangement_list_->clear();
     model_list_->clear();
@@ -86,7 +87,16 @@ void MainWindow::show_warning_arrangement(QTreeWidgetItem* item) {
     const WarningRow& row = warning_rows_[static_cast<std::size_t>(index)];
     if (row.key) {
         if (select_arrangement(*row.key)) return;
-        comment_line_->show_error(QStringLiteral("The arrangement %1 of %2 is not in the results (Run lists it).")
+        // After a Preview: the arrangement's line of the preview list.
+        for (std::size_t i = 0; i < arrangement_lines_.size(); ++i) {
+            if (arrangement_lines_[i].arrangement != nullptr && arrangement_lines_[i].arrangement->key() == *row.key) {
+                arrangement_list_->clearSelection();
+                arrangement_list_->select_line(static_cast<int>(i));
+                arrangement_list_->scrollToItem(arrangement_list_->item(static_cast<int>(i)));
+                return;
+            }
+        }
+        comment_line_->show_error(QStringLiteral("The arrangement %1 of %2 is no longer listed: run again to see it.")
                                       .arg(QString::fromStdString(row.arrangement), QString::fromStdString(row.file)));
         return;
     }
@@ -128,7 +138,7 @@ bool MainWindow::select_arrangement(const std::string& filename, const std::stri
 
 void MainWindow::show_display(BaseDisplay* display) {
     displayed_shape_ = display;
-    legend_->setText(display != nullptr ? viewer_legend(display->scene()) : QString());
+    legend_->setText(display != nullptr ? viewer_legend_text(display->scene()) : QString());
 }
 
 void MainWindow::visualize(FramedListbox* list) {

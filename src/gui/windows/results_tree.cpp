@@ -78,15 +78,11 @@ ResultsTree::ResultsTree(const FormContext* context, QWidget* parent) : QTreeWid
     const int character = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const int widths[] = {24, 26, 10, 4, 8};
     for (int column = 0; column < 5; ++column) setColumnWidth(column, widths[column] * character);
-    // The first click on a header sorts ascending, the next one descending.
+    // The first click on a header sorts ascending, the next one descending. The header's own
+    // idea of the order is not used: it flips before the click is reported.
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const Qt::SortOrder order = header()->isSortIndicatorShown() && header()->sortIndicatorSection() == column &&
-                                            header()->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
-        header()->setSortIndicatorShown(true);
-        header()->setSortIndicator(column, order);
-        sortItems(column, order);
+        sort_by(column, column == sort_column_ && sort_order_ == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                      : Qt::AscendingOrder);
     });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         const int line = line_of_item(current);
@@ -154,7 +150,22 @@ void ResultsTree::set_lines(const std::vector<ListLine>& lines, const std::strin
         open.back() = item;
     }
     expandAll();
-    if (header()->isSortIndicatorShown()) sortItems(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
+    // The order chosen before (in this session or, through the header's saved state, the last).
+    if (sort_column_ < 0 && header()->isSortIndicatorShown() && header()->sortIndicatorSection() >= 0 &&
+        header()->sortIndicatorSection() < N_COLUMNS) {
+        sort_column_ = header()->sortIndicatorSection();
+        sort_order_ = header()->sortIndicatorOrder();
+    }
+    if (sort_column_ >= 0) sort_by(sort_column_, sort_order_);
+}
+
+void ResultsTree::sort_by(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= N_COLUMNS) return;
+    sort_column_ = column;
+    sort_order_ = order;
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(column, order);
+    sortItems(column, order);
 }
 
 std::vector<std::string> ResultsTree::line_texts() const {

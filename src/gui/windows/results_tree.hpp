@@ -50,6 +50,8 @@ public:
     // Every row in the order shown, with a header row, as CSV.
     QString table_text() const;
     void copy_selection() const;
+    // Sorts by a column, each row among its siblings; the order stays for later results.
+    void sort_by(int column, Qt::SortOrder order);
 
     QSize sizeHint() const override;
 
@@ -66,6 +68,8 @@ private:
     std::vector<ListLine> lines_;
     std::vector<QTreeWidgetItem*> items_;
     std::string fit_metric_ = "delta";
+    int sort_column_ = -1;
+    Qt::SortOrder sort_order_ = Qt::AscendingOrder;
 };
 
 }  // namespace morphalyst::gui
