@@ -52,11 +52,11 @@ std::vector<double> child_values(const QTreeWidgetItem* parent) {
 
 QStringList split_lines(const QString& text) { return text.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts); }
 
-// Every model with this many vertices disabled: the arrangements of that count have none left.
-void disable_models_with(MainWindowFixture& f, int n_vertices) {
-    const std::vector<std::string>* names = f.window->catalogue.tables.dict_model_names_by_cn.find_value(n_vertices);
-    ASSERT_NE(names, nullptr);
-    for (const std::string& name : *names) f.window->catalogue.set_ignored_model_names.insert(name);
+// Every model disabled: the arrangements have none left to fit.
+void disable_all_models(MainWindowFixture& f) {
+    for (const auto& [name, info] : f.window->catalogue.tables.dict_model_bits_n_bobs) {
+        f.window->catalogue.set_ignored_model_names.insert(name);
+    }
 }
 
 }  // namespace
@@ -208,7 +208,7 @@ TEST(MainWindowResults, ExportPictureWritesPngAndSvgOfTheShownFit) {
 TEST(MainWindowResults, AWarningClickSelectsItsArrangementAndUnfittedOnesSayWhy) {
     MainWindowFixture f;
     ASSERT_TRUE(f.load({"NaCl_rocksalt.cif"}));
-    disable_models_with(f, 6);
+    disable_all_models(f);
     f.run();
     ResultsTree* tree = f.window->results_list();
     QTreeWidget* warnings = f.window->warnings_list();
@@ -220,10 +220,10 @@ TEST(MainWindowResults, AWarningClickSelectsItsArrangementAndUnfittedOnesSayWhy)
     EXPECT_EQ(chlorine->text(2), "unpopulated number of vertices");
     EXPECT_FALSE(chlorine->text(3).isEmpty());
 
-    // Each arrangement without a fit says why.
+    // Each arrangement without a fit says why (six ligands and the central atom: 7 vertices).
     const int line = f.find_line(tree, "    Cl1_ClNa6");
     ASSERT_NE(line, -1);
-    EXPECT_EQ(tree->item_of_line(line)->text(ResultsTree::MODEL), "not fitted: no enabled model has 6 vertices");
+    EXPECT_EQ(tree->item_of_line(line)->text(ResultsTree::MODEL).toStdString(), "not fitted: no enabled model has 7 vertices");
 
     QSignalSpy selected(f.window.get(), &MainWindow::arrangement_selected);
     f.window->results_tabs()->setCurrentIndex(1);

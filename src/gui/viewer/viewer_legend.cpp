@@ -35,7 +35,7 @@ QString viewer_legend_text(const DisplayScene& scene) {
     if (!scene.model_points.empty()) parts << swatch(MODEL_POINT_COLOUR, QStringLiteral("model vertices"));
     if (!scene.voronoi_points.empty()) parts << swatch(VORONOI_POINT_COLOUR, QStringLiteral("Voronoi vertices"));
     if (!scene.deviation_texts.empty()) {
-        parts << swatch(DEVIATION_COLOUR, QStringLiteral("atom to vertex; \xCE\x94/pm: its length in picometres"));
+        parts << swatch(DEVIATION_COLOUR, QString::fromUtf8("atom to vertex; \xCE\x94/pm: its length in picometres"));
     }
     return parts.join(QStringLiteral(" &nbsp; "));
 }

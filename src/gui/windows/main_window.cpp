@@ -361,9 +361,11 @@ void MainWindow::set_window_geometry() {
     resize(width, height);
     move(area.left() + std::clamp(100, 0, std::max(0, area.width() - width - 16)),
          area.top() + std::clamp(40, 0, std::max(0, area.height() - height - 48)));
-    // Half the width for the viewer and the results, half of that height for the results;
+    // Half of the right side's height for the results;
     // the splitters keep each side at least at its smallest usable size.
-    body_split_->setSizes({width / 2, width / 2});
+    // Three fifths of the width for the criteria and lists, two for the viewer and results.
+    const int left = width * 3 / 5;
+    body_split_->setSizes({left, width - left});
     right_split_->setSizes({height / 2, height / 2});
     left_split_->setSizes({height * 3 / 5, height * 2 / 5});
 }

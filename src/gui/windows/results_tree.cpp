@@ -65,7 +65,7 @@ void fill_fit_columns(QTreeWidgetItem* item, const ModelFit& fit, const std::str
 ResultsTree::ResultsTree(const FormContext* context, QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(N_COLUMNS);
     setHeaderLabels({QStringLiteral("arrangement"), QStringLiteral("model"), QStringLiteral("point group"),
-                     QStringLiteral("\xC2\xB0" "f"), QStringLiteral("\xCE\xB4"), QStringLiteral("parent")});
+                     QString::fromUtf8("\xC2\xB0" "f"), QString::fromUtf8("\xCE\xB4"), QStringLiteral("parent")});
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformRowHeights(true);
     setAlternatingRowColors(false);
@@ -107,7 +107,7 @@ void ResultsTree::set_lines(const std::vector<ListLine>& lines, const std::strin
     const QSignalBlocker quiet(this);
     lines_ = lines;
     fit_metric_ = fit_metric;
-    headerItem()->setText(VALUE, fit_metric == "csm" ? QStringLiteral("S") : QStringLiteral("\xCE\xB4"));
+    headerItem()->setText(VALUE, fit_metric == "csm" ? QStringLiteral("S") : QString::fromUtf8("\xCE\xB4"));
     // The last row at each depth: a row hangs below the nearest one less deep.
     std::vector<QTreeWidgetItem*> open;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
