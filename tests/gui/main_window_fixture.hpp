@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui/windows/main_window.hpp"
+#include "gui/windows/results_tree.hpp"
 
 namespace morphalyst::gui::testing {
 
@@ -74,11 +75,13 @@ struct MainWindowFixture {
     bool preview() { return start_and_wait(false); }
 
     std::vector<std::string> lines(const FramedListbox* list) const { return list->line_texts(); }
+    std::vector<std::string> lines(const ResultsTree* tree) const { return tree->line_texts(); }
     std::string message() const { return window->comment_line()->text().toStdString(); }
     bool message_is_error() const { return window->comment_line()->is_error(); }
 
     // The first line of a list containing the text, or -1.
-    int find_line(const FramedListbox* list, const std::string& text) const {
+    template <typename List>
+    int find_line(const List* list, const std::string& text) const {
         const auto texts = list->line_texts();
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (texts[i].find(text) != std::string::npos) return static_cast<int>(i);
@@ -89,6 +92,10 @@ struct MainWindowFixture {
     void select(FramedListbox* list, int line) const {
         list->clearSelection();
         list->select_line(line);
+    }
+    void select(ResultsTree* tree, int line) const {
+        tree->clearSelection();
+        tree->select_line(line);
     }
 
     QTemporaryDir folder;

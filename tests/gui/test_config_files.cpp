@@ -221,7 +221,7 @@ TEST(ConfigStorage, StartInAnEmptyFolderAndCloseWritesWholeFiles) {
         EXPECT_EQ(read_file(QDir(folder.path()).filePath(empty)), "") << empty;
     }
 
-    // Windows line ends are read as line ends; a file removed meanwhile stays removed.
+    // Windows line ends are read as line ends; a file removed meanwhile is written again.
     {
         std::ofstream crlf(QDir(folder.path()).filePath("ignored_models.cfg").toStdString(), std::ios::binary);
         crlf << "cube[platonic]\r\nicosahedron[platonic]\r\n";
@@ -231,7 +231,7 @@ TEST(ConfigStorage, StartInAnEmptyFolderAndCloseWritesWholeFiles) {
               (std::vector<std::string>{"cube[platonic]", "icosahedron[platonic]"}));
     QFile::remove(QDir(folder.path()).filePath("symmetry_relations.cfg"));
     EXPECT_TRUE(write_config_files(folder.path(), reading.lines, config.state()).empty());
-    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("symmetry_relations.cfg")));
+    EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath("symmetry_relations.cfg")));
 }
 
 TEST(ConfigStorage, AFolderThatTakesNoFilesIsReportedAndNothingIsWritten) {

@@ -288,14 +288,22 @@ TEST(MainWindow, IgnoreInputFileWithNothingSelectedWalksThroughTheLines) {
     EXPECT_EQ(f.window->process().n_structures, 2);
 }
 
-TEST(MainWindow, AFileThatCannotBeReadLeavesTheLoadedFilesAlone) {
+TEST(MainWindow, AnUnreadableFileIsNamedAndTheOthersLoad) {
     MainWindowFixture f;
     ASSERT_TRUE(f.load({"NaCl_rocksalt.cif"}));
     f.write("broken.cif", "data_broken\n_cell_length_a 5\nloop_\n_atom_site_label\nNa1\n");
-    EXPECT_FALSE(f.window->load_input_files({f.copy("Fe_bcc_alpha.cif"), f.path("broken.cif")}));
+    // Only unreadable files: everything stays as it was.
+    EXPECT_FALSE(f.window->load_input_files({f.path("broken.cif")}));
     EXPECT_TRUE(f.message_is_error());
     EXPECT_NE(f.message().find("broken.cif"), std::string::npos) << f.message();
     EXPECT_EQ(f.lines(f.window->input_list()), std::vector<std::string>{"NaCl_rocksalt.cif"});
+
+    // One of several: it is named in red, the others load.
+    EXPECT_TRUE(f.window->load_input_files({f.copy("Fe_bcc_alpha.cif"), f.path("broken.cif")}));
+    EXPECT_TRUE(f.message_is_error());
+    EXPECT_NE(f.message().find("One file could not be read"), std::string::npos) << f.message();
+    EXPECT_NE(f.message().find("broken.cif"), std::string::npos) << f.message();
+    EXPECT_EQ(f.lines(f.window->input_list()), std::vector<std::string>{"Fe_bcc_alpha.cif"});
     ASSERT_TRUE(f.run());
     EXPECT_EQ(f.window->process().n_structures, 1);
 

@@ -1,6 +1,7 @@
 // Preview and Run on the worker thread: the window keeps handling events, shows progress,
 // refuses a second run, and Cancel or closing the window end the work promptly.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -124,4 +125,24 @@ TEST(MainWindowWorker, AnArrangementTooLargeToDrawIsRefused) {
     f.select(f.window->arrangement_list(), 0);
     EXPECT_EQ(f.message(), "Too many atoms to display!");
     EXPECT_EQ(f.window->displayed_shape(), nullptr);
+}
+
+TEST(MainWindowWorker, EscCancelsARunAndTheRunMenuFollowsTheState) {
+    MainWindowFixture f;
+    ASSERT_TRUE(f.window->load_input_files({write_cluster(f, 12)}));
+    f.window->show();
+    QAction* cancel = f.window->action("cancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled());  // Esc belongs to the fields while nothing runs
+    QSignalSpy finished(f.window.get(), &MainWindow::run_finished);
+    f.window->initiate_run(true);
+    ASSERT_TRUE(f.window->is_running());
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_FALSE(f.window->action("run")->isEnabled());
+    EXPECT_FALSE(f.window->action("open")->isEnabled());
+    QTest::keyClick(f.window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(f.message(), "Run cancelled. Nothing was fitted or written.");
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(f.window->action("run")->isEnabled());
 }

@@ -121,6 +121,36 @@ TEST(WidgetKitCompleter, OffersModelKeywordsContainingTheText) {
     EXPECT_FALSE(box.popup_visible());
 }
 
+TEST(WidgetKitCompleter, EnterKeepsTheTypedTextUnlessASuggestionWasChosen) {
+    KitTestWindow window;
+    const ModelCatalogue catalogue;
+    ImprovedCombobox box(window.form(), catalogue.model_keywords, "generic", 27, window.body);
+    place_in_grid(window.body, &box, {});
+    window.show();
+    box.setFocus();
+    QSignalSpy selected(&box, &ImprovedCombobox::combox_select);
+    QTest::keyClicks(&box, "octahedron");
+    ASSERT_TRUE(box.popup_visible());
+    ASSERT_GT(box.suggestions().size(), 1);
+    // The pointer resting over the list marks a row without the user choosing it.
+    box.popup()->setCurrentIndex(box.popup()->model()->index(1, 0));
+    QTest::keyClick(box.popup(), Qt::Key_Return);
+    EXPECT_EQ(box.text(), "octahedron");
+    EXPECT_FALSE(box.popup_visible());
+    EXPECT_EQ(selected.count(), 1);
+
+    // Moving to a suggestion with the keys chooses it.
+    box.clear();
+    QTest::keyClicks(&box, "octahedron");
+    ASSERT_TRUE(box.popup_visible());
+    const QString second = box.suggestions().at(1);
+    QTest::keyClick(box.popup(), Qt::Key_Down);
+    QTest::keyClick(box.popup(), Qt::Key_Down);
+    QTest::keyClick(box.popup(), Qt::Key_Return);
+    EXPECT_EQ(box.text(), second);
+    EXPECT_EQ(selected.count(), 2);
+}
+
 TEST(WidgetKitCompleter, MultiselectAddsAtomKeywordsToTheWordsTyped) {
     KitTestWindow window;
     ImprovedCombobox box(window.form(), atom_keywords(), "multiselect", 32, window.body);
@@ -230,7 +260,7 @@ TEST(WidgetKitCompleter, LongListsScrollInsteadOfGrowing) {
     EXPECT_GT(narrow.popup()->width(), narrow.width());
 }
 
-TEST(WidgetKitHints, HintsShowOnEnterAndLeaveClearsEvenErrors) {
+TEST(WidgetKitHints, HintsShowOnEnterButMessagesSurviveTheHover) {
     KitTestWindow window(HintTable{{"settings", "Configure Morphalyst to suit your needs."}});
     QWidget hinted(window.body);
     QWidget silent(window.body);
@@ -242,19 +272,33 @@ TEST(WidgetKitHints, HintsShowOnEnterAndLeaveClearsEvenErrors) {
     EXPECT_EQ(window.comment_line->text(), "Configure Morphalyst to suit your needs.");
     EXPECT_FALSE(window.comment_line->is_error());
     EXPECT_TRUE(window.comment_line->styleSheet().contains("#000000"));
-    window.comment_line->show_error("Entry for d_min is invalid!");
-    enter(&silent);
-    EXPECT_EQ(window.comment_line->text(), "Entry for d_min is invalid!");
-    EXPECT_TRUE(window.comment_line->styleSheet().contains("#ff0000"));
-    leave(&silent);
-    EXPECT_EQ(window.comment_line->text(), "");
-
-    window.settings.show_comments = false;
-    window.comment_line->show_info("a result");
-    enter(&hinted);
-    EXPECT_EQ(window.comment_line->text(), "a result");
     leave(&hinted);
     EXPECT_EQ(window.comment_line->text(), "");
+    EXPECT_TRUE(hinted.toolTip().contains("Configure Morphalyst to suit your needs."));
+    EXPECT_TRUE(silent.toolTip().isEmpty());
+
+    // An error stays through hovers over hinted and silent widgets alike.
+    window.comment_line->show_error("Entry for d_min is invalid!");
+    for (QWidget* widget : {&silent, &hinted}) {
+        enter(widget);
+        EXPECT_EQ(window.comment_line->text(), "Entry for d_min is invalid!");
+        leave(widget);
+        EXPECT_EQ(window.comment_line->text(), "Entry for d_min is invalid!");
+        EXPECT_TRUE(window.comment_line->styleSheet().contains("#ff0000"));
+    }
+    // A result too, until the next message replaces it.
+    window.comment_line->show_info("a result");
+    enter(&hinted);
+    leave(&hinted);
+    EXPECT_EQ(window.comment_line->text(), "a result");
+    window.comment_line->show_info("the next result");
+    EXPECT_EQ(window.comment_line->text(), "the next result");
+
+    window.comment_line->clear_text();
+    window.settings.show_comments = false;
+    enter(&hinted);
+    EXPECT_EQ(window.comment_line->text(), "");
+    leave(&hinted);
 
     // Keyboard users reach hints by Tab.
     window.settings.show_comments = true;

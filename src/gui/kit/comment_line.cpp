@@ -17,8 +17,19 @@ void CommentLine::show_warning(const QString& text) { show_coloured(text, "#0088
 
 void CommentLine::clear_text() { show_coloured(QString(), "#000000", false); }
 
+void CommentLine::show_hint(const QString& text) {
+    if (holds_message_) return;
+    show_coloured(text, "#000000", false);
+    holds_message_ = false;
+}
+
+void CommentLine::clear_hint() {
+    if (!holds_message_) show_coloured(QString(), "#000000", false);
+}
+
 void CommentLine::show_coloured(const QString& text, const char* colour, bool is_error) {
     is_error_ = is_error;
+    holds_message_ = !text.isEmpty();
     setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(QLatin1String(colour)));
     setText(text);
 }

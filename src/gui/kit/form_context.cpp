@@ -20,4 +20,12 @@ void FormContext::clear_comment() const {
     if (comment_line_) comment_line_->clear_text();
 }
 
+void FormContext::show_hint(const QString& text) const {
+    if (comment_line_) comment_line_->show_hint(text);
+}
+
+void FormContext::clear_hint() const {
+    if (comment_line_) comment_line_->clear_hint();
+}
+
 }  // namespace morphalyst::gui

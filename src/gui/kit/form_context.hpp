@@ -32,6 +32,9 @@ public:
     void show_error(const QString& text) const;
     void show_info(const QString& text) const;
     void clear_comment() const;
+    // Hints give way to messages (see CommentLine).
+    void show_hint(const QString& text) const;
+    void clear_hint() const;
 
 private:
     const HintTable* hints_;

@@ -24,7 +24,11 @@ protected:
             // A suggestion list opening takes the pointer without the user moving it away;
             // the comments it shows must stay.
             case QEvent::Leave:
-                if (QApplication::activePopupWidget() == nullptr) context_->clear_comment();
+                if (QApplication::activePopupWidget() == nullptr) context_->clear_hint();
+                break;
+            // The same text as a tooltip, for when the comment line holds a message.
+            case QEvent::ToolTip:
+                if (text_.isEmpty() || !context_->show_comments()) return true;
                 break;
             default: break;
         }
@@ -33,7 +37,7 @@ protected:
 
 private:
     void show() const {
-        if (!text_.isEmpty() && context_->show_comments()) context_->show_info(text_);
+        if (!text_.isEmpty() && context_->show_comments()) context_->show_hint(text_);
     }
 
     const FormContext* context_;
@@ -45,6 +49,8 @@ private:
 void give_hint(QWidget* widget, const FormContext* context, const QString& text) {
     if (widget == nullptr || context == nullptr) return;
     widget->installEventFilter(new HintFilter(widget, context, text));
+    // As rich text, so that a long hint wraps instead of spanning the screen.
+    if (!text.isEmpty() && widget->toolTip().isEmpty()) widget->setToolTip("<p>" + text.toHtmlEscaped() + "</p>");
 }
 
 }  // namespace morphalyst::gui

@@ -9,8 +9,9 @@
 
 namespace morphalyst::gui {
 
-// Entering shows the text in black when the window's settings have show_comments set (an
-// empty text leaves the line as it is); leaving clears the line whatever it shows.
+// Entering shows the text in black when the window's settings have show_comments set and the
+// line holds no message (an empty text leaves the line as it is); leaving takes the hint
+// back, never a message. The text is the widget's tooltip as well.
 void give_hint(QWidget* widget, const FormContext* context, const QString& text);
 
 }  // namespace morphalyst::gui

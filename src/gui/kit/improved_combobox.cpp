@@ -1,6 +1,7 @@
 #include "gui/kit/improved_combobox.hpp"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QRegularExpression>
@@ -38,6 +39,7 @@ void ImprovedCombobox::set_keywords(const std::vector<std::string>& keywords) {
 }
 
 void ImprovedCombobox::get_suggestions(bool forced) {
+    suggestion_chosen_ = false;
     const QString entered = text();
     QStringList listed;
     if (entered.isEmpty() && !forced) {
@@ -83,7 +85,10 @@ void ImprovedCombobox::remove_popup() {
 
 void ImprovedCombobox::move_down() {
     get_suggestions(true);
-    if (model_->rowCount() > 0) completer_->popup()->setCurrentIndex(model_->index(0, 0));
+    if (model_->rowCount() > 0) {
+        completer_->popup()->setCurrentIndex(model_->index(0, 0));
+        suggestion_chosen_ = true;
+    }
 }
 
 void ImprovedCombobox::emit_selection(const std::optional<QString>& keyword) {
@@ -141,9 +146,21 @@ bool ImprovedCombobox::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+        // Enter keeps the typed text unless a suggestion was chosen (moved to with the keys
+        // or the pointer): the row the list starts on is only offered.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+                key == Qt::Key_Home || key == Qt::Key_End) {
+                suggestion_chosen_ = true;
+            } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !suggestion_chosen_) {
+                emit_selection(std::nullopt);
+                return true;
+            }
+        }
         if (event->type() == QEvent::Hide && comment_shown_) {
             comment_shown_ = false;
-            if (context()) context()->clear_comment();
+            if (context()) context()->clear_hint();
         }
     }
     return EntryField::eventFilter(watched, event);
@@ -153,7 +170,7 @@ void ImprovedCombobox::show_comment(const QString& keyword) {
     if (!context()) return;
     const auto& comments = DICT_PREFIX_COMMENTS();
     const auto found = comments.find(keyword.toStdString());
-    context()->show_info(found == comments.end() ? QString() : QString::fromStdString(found->second));
+    context()->show_hint(found == comments.end() ? QString() : QString::fromStdString(found->second));
     comment_shown_ = true;
 }
 

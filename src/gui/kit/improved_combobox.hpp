@@ -56,6 +56,8 @@ private:
     QStringListModel* model_;
     QCompleter* completer_;
     bool comment_shown_ = false;
+    // A suggestion was moved to with the keys since the list opened: Enter takes it.
+    bool suggestion_chosen_ = false;
 };
 
 }  // namespace morphalyst::gui

@@ -43,6 +43,15 @@ void BaseDisplay::start(DisplayScene scene, LayerStates visibles) {
     timer_.start();
 }
 
+void BaseDisplay::reset_view() {
+    if (!exists_ || !is_started_) return;
+    view_ = ViewState{};
+    set_base_scale_factor(view_, scene_.base_scale_factor);
+    view_.rotation_has_changed = true;
+    needs_frame_ = true;
+    update_frame();
+}
+
 void BaseDisplay::show_error(const std::string& message) {
     if (commentline_ != nullptr) commentline_->show_error(QString::fromStdString(message));
 }

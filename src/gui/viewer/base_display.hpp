@@ -40,6 +40,8 @@ public:
     // One tick of the frame loop: when something moved since the last frame, the points are
     // renewed, rotated and sorted, and a repaint is scheduled. Returns whether it did so.
     bool update_frame();
+    // Back to the rotation, shift and zoom the display started with.
+    void reset_view();
     // Paints the current frame onto any paint device of the given size.
     void render_frame(QPainter& painter, const QSize& size);
 

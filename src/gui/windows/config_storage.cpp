@@ -76,8 +76,7 @@ std::vector<std::string> write_config_files(const QString& folder, const ConfigL
         if (!remembered.contains(std::string(stem))) continue;
         const std::string name = config_file_name(stem);
         const QString path = dir.filePath(QString::fromStdString(name));
-        // A file removed while the program ran stays removed.
-        if (!QFileInfo::exists(path)) continue;
+        // A file removed while the program ran is written again: what it keeps is not lost.
         QByteArray bytes;
         for (const std::string& line : config_lines_to_write(stem, state)) {
             bytes.append(line.data(), static_cast<qsizetype>(line.size()));

@@ -12,9 +12,17 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
-#include <QShortcut>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
 #include <iostream>
@@ -30,6 +38,7 @@
 #include "gui/kit/hints.hpp"
 #include "gui/kit/kit_style.hpp"
 #include "gui/windows/main_window_tables.hpp"
+#include "gui/windows/results_tree.hpp"
 #include "gui/windows/run_flow.hpp"
 #include "gui/windows/secondary_window.hpp"
 #include "gui/viewer/viewer_canvas.hpp"
@@ -69,9 +78,9 @@ MainWindow::MainWindow(const QString& config_folder) {
     dict_input = window_settings_defaults();
     dict_comments = DICT_COMMENTS_MAIN();
     choose_input_files = [this] {
-        return QFileDialog::getOpenFileNames(this, QStringLiteral("Select input files"),
-                                             QString::fromStdString(dict_input.input_dir),
-                                             QStringLiteral("structure files (*.cif *.CIF *.xyz *.XYZ *.extxyz "
+        const QString folder = !last_folder_.isEmpty() ? last_folder_ : QString::fromStdString(dict_input.input_dir);
+        return QFileDialog::getOpenFileNames(this, QStringLiteral("Select input files"), folder,
+                                             QStringLiteral("Structure files (*.cif *.CIF *.xyz *.XYZ *.extxyz "
                                                             "*.res *.RES *.ins *.INS *.pdb *.PDB *.ent *.mmcif "
                                                             "*.vasp *.poscar POSCAR* CONTCAR*);;"
                                                             "CIF files (*.cif *.CIF);;XYZ files (*.xyz *.XYZ *.extxyz);;"
@@ -79,6 +88,9 @@ MainWindow::MainWindow(const QString& config_folder) {
                                                             "VASP files (POSCAR* CONTCAR* *.vasp *.poscar);;"
                                                             "PDB and mmCIF files (*.pdb *.PDB *.ent *.cif *.mmcif);;"
                                                             "all files (*)"));
+    };
+    choose_save_file = [this](const QString& title, const QString& filter, const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, title, suggested, filter);
     };
 
     // The comment line exists before every other widget: they show their hints in it.
@@ -91,8 +103,10 @@ MainWindow::MainWindow(const QString& config_folder) {
     build_bottom_rows();
     set_initial_enabling();
     catalogue.add_models_changed_listener([this] { refresh_keywords(); });
-    bind_shortcuts();
+    // The menus' actions carry the keys (Ctrl+O, F5, Shift+F5, Esc, Ctrl+Q, ...).
+    build_menus();
     set_window_geometry();
+    restore_window_state();
 
     for (const std::string& name : dict_input.input_filenames) input_list_->add_line(QString::fromStdString(name));
     if (!start_messages_.empty()) {
@@ -154,9 +168,40 @@ void MainWindow::refresh_keywords() {
 
 void MainWindow::build_widgets() {
     const FormContext* form = &context_;
-    frames_ = std::make_unique<FrameArray>(this, MAIN_FRAMESTUFF_LABELLED(), 4, 4);
+    // The body: criteria above the lists on the left, the viewer above the results on the
+    // right, with splitters between them all.
+    body_split_ = new QSplitter(Qt::Horizontal, this);
+    left_split_ = new QSplitter(Qt::Vertical, body_split_);
+    right_split_ = new QSplitter(Qt::Vertical, body_split_);
+    for (QSplitter* split : {body_split_, left_split_, right_split_}) {
+        split->setChildrenCollapsible(false);
+        split->setHandleWidth(6);
+        paint_white(split);
+    }
+    // The criteria scroll rather than squeeze the lists, the viewer and the results when the
+    // window is small or the scaling large.
+    auto* criteria_scroll = new QScrollArea(left_split_);
+    criteria_scroll->setWidgetResizable(true);
+    criteria_scroll->setFrameShape(QFrame::NoFrame);
+    criteria_scroll->setFocusPolicy(Qt::NoFocus);
+    criteria_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    paint_white(criteria_scroll);
+    auto* criteria = new QWidget(criteria_scroll);
+    auto* list_row_widget = new QWidget(left_split_);
+    paint_white(criteria);
+    paint_white(list_row_widget);
+    frames_ = std::make_unique<FrameArray>(criteria, MAIN_FRAMESTUFF_LABELLED(), 4, 4);
     frames_->display();
     const auto frame = [this](std::size_t i) { return frames_->frame(i); };
+    // The lists side by side below the criteria, the viewer and the results on the right.
+    auto* list_row = new QHBoxLayout(list_row_widget);
+    list_row->setContentsMargins(0, 0, 0, 0);
+    list_row->setSpacing(0);
+    for (std::size_t i : {7, 8, 9}) list_row->addWidget(frame(i), 1);
+    right_split_->addWidget(frame(10));
+    right_split_->addWidget(frame(11));
+    place_in_grid(this, body_split_, {0, 0, 4, 4, "nsew", 0, 0});
+    criteria_scroll->setWidget(criteria);
 
     // Frame 0: atom criteria and dummies.
     atom_entries_ = new EntryArray(form, frame(0), "atoms", MAIN_ENTRYSTUFF_ATOMS(),
@@ -215,16 +260,46 @@ void MainWindow::build_widgets() {
     arrangement_list_ = lists[1];
     model_list_ = lists[2];
 
-    // Frame 10: the drawing canvas; frame 11: the results.
+    // Frame 10: the drawing canvas, its key and its buttons; frame 11: the results and the
+    // warnings of the last run.
     // 420 x 390 at start, yet willing to shrink on small screens.
     canvas_ = new ViewerCanvas(frame(10), {420, 390}, {200, 180});
-    place_in_grid(frame(10), canvas_, {0, 0, 1, 1, "nsew", Spacing(5), Spacing(5)});
+    place_in_grid(frame(10), canvas_, {0, 0, 1, 3, "nsew", Spacing(5), Spacing(5)});
     give_hint(canvas_, form, form->hint("main_canvas"));
-    results_list_ = new FramedListbox(form, frame(11), {"listbox_results", "browse", false, 14, 76});
+    legend_ = new QLabel(frame(10));
+    legend_->setTextFormat(Qt::RichText);
+    legend_->setWordWrap(true);
+    legend_->setMinimumWidth(characters_wide(legend_, 20));
+    place_in_grid(frame(10), legend_, {1, 0, 1, 1, "ew", Spacing(5), Spacing(0, 4)});
+    auto* reset = new BetterButton(frame(10), QStringLiteral("reset view"), [this] { reset_view(); }, {10, 2, 2},
+                                   {1, 1, 1, 1, "e", Spacing(2), Spacing(0, 4)});
+    reset->setToolTip(QStringLiteral("Back to the first rotation, shift and zoom of the picture."));
+    auto* picture = new BetterButton(frame(10), QStringLiteral("Export picture\u2026"), [this] { export_picture(); },
+                                     {14, 2, 2}, {1, 2, 1, 1, "e", Spacing(2, 5), Spacing(0, 4)});
+    picture->setToolTip(QStringLiteral("Save the picture as PNG or SVG."));
+    grid_of(frame(10))->setColumnStretch(0, 1);
 
-    for (FramedListbox* list : {input_list_, arrangement_list_, model_list_, results_list_}) {
+    results_tabs_ = new QTabWidget(frame(11));
+    results_tabs_->setDocumentMode(true);
+    place_in_grid(frame(11), results_tabs_, {0, 0, 1, 1, "nsew", Spacing(4), Spacing(4)});
+    results_list_ = new ResultsTree(form, nullptr);
+    results_tabs_->addTab(results_list_, QStringLiteral("fits"));
+    warnings_list_ = new QTreeWidget(nullptr);
+    warnings_list_->setColumnCount(4);
+    warnings_list_->setHeaderLabels(
+        {QStringLiteral("file"), QStringLiteral("arrangement"), QStringLiteral("warning"), QStringLiteral("detail")});
+    warnings_list_->setRootIsDecorated(false);
+    warnings_list_->setUniformRowHeights(true);
+    warnings_list_->header()->setStretchLastSection(true);
+    warnings_list_->setToolTip(QStringLiteral("Click a warning to select its arrangement in the results."));
+    results_tabs_->addTab(warnings_list_, QStringLiteral("warnings"));
+    connect(warnings_list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { show_warning_arrangement(item); });
+    connect(warnings_list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { show_warning_arrangement(item); });
+
+    for (FramedListbox* list : {input_list_, arrangement_list_, model_list_}) {
         connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { visualize(list); });
     }
+    connect(results_list_, &ResultsTree::line_selected, this, [this](int line) { show_result_line(line); });
     connect(model_list_, &QListWidget::itemClicked, this, [this] { model_facts(); });
 
     // Widget relations.
@@ -234,13 +309,21 @@ void MainWindow::build_widgets() {
         connect(entries->field(key), &QLineEdit::textChanged, this, [this, key = std::string(key)] { toggle_entries(key); });
     }
 
+    QGridLayout* inner = grid_of(criteria);
+    inner->setRowMinimumHeight(2, 120);
+    inner->setRowStretch(2, 1);
+    for (int column : {0, 1, 2}) inner->setColumnStretch(column, 1);
     QGridLayout* grid = grid_of(this);
-    for (int row : {2, 3}) {
-        grid->setRowMinimumHeight(row, 150);
-        grid->setRowStretch(row, 1);
-    }
+    for (int row : {0, 1, 2, 3}) grid->setRowStretch(row, 1);
     for (int column : {0, 1, 2}) grid->setColumnStretch(column, 1);
     grid->setColumnStretch(3, 2);
+    // The results get the room: about half of the right side and of the width.
+    left_split_->setStretchFactor(0, 3);
+    left_split_->setStretchFactor(1, 2);
+    right_split_->setStretchFactor(0, 1);
+    right_split_->setStretchFactor(1, 1);
+    body_split_->setStretchFactor(0, 1);
+    body_split_->setStretchFactor(1, 1);
 }
 
 void MainWindow::build_bottom_rows() {
@@ -273,17 +356,6 @@ void MainWindow::build_bottom_rows() {
     connect(progress_timer_, &QTimer::timeout, this, [this] { update_progress(); });
 }
 
-void MainWindow::bind_shortcuts() {
-    const auto bind = [this](QKeySequence keys, std::function<void()> action) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, std::move(action));
-    };
-    bind(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { get_input_files(); });
-    bind(QKeySequence(Qt::Key_F5), [this] { initiate_run(true); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { initiate_run(false); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { write_config_files_and_close(); });
-}
-
 void MainWindow::set_window_geometry() {
     // At least 1140 x 740, wider when the lists ask for it, but never beyond the screen (the
     // window frame needs a little room too), at (100, 40) where that leaves it on the screen.
@@ -295,6 +367,13 @@ void MainWindow::set_window_geometry() {
     resize(width, height);
     move(area.left() + std::clamp(100, 0, std::max(0, area.width() - width - 16)),
          area.top() + std::clamp(40, 0, std::max(0, area.height() - height - 48)));
+    // Half of the right side's height for the results;
+    // the splitters keep each side at least at its smallest usable size.
+    // Three fifths of the width for the criteria and lists, two for the viewer and results.
+    const int left = width * 3 / 5;
+    body_split_->setSizes({left, width - left});
+    right_split_->setSizes({height / 2, height / 2});
+    left_split_->setSizes({height * 3 / 5, height * 2 / 5});
 }
 
 // --- Widget relations -------------------------------------------------------------------------
@@ -368,6 +447,16 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 void MainWindow::write_config_files_and_close() { close(); }
 
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc stops a run (the Run menu's Cancel holds the key while one goes on).
+    if (event->key() == Qt::Key_Escape && is_running()) {
+        cancel_run();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!is_closing_) {
         is_closing_ = true;
@@ -380,9 +469,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         for (const auto& [name, window] : windows) {
             if (window) window->close();
         }
+        save_window_state();
         const auto messages = write_config_files(QString::fromStdString(config_folder_), dict_config_files,
                                                  {dict_input, catalogue, dict_graph_instructions});
-        for (const std::string& message : messages) std::cerr << message << '\n';
+        QStringList problems;
+        for (const std::string& message : messages) {
+            std::cerr << message << '\n';
+            problems << QString::fromStdString(message);
+        }
+        // Said plainly: a box of its own, which keeps the program until it is read.
+        if (!problems.isEmpty()) {
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Morphalyst"),
+                                        problems.join('\n') + QStringLiteral("\n\nThe settings of this session are lost."),
+                                        QMessageBox::Ok);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->show();
+            close_problems_ = problems;
+        }
     }
     event->accept();
 }

@@ -2,6 +2,9 @@
 // the viewer, the model information line, the three ignore buttons and the notation switch.
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include "core/models/model_precursor.hpp"
 #include "core/settings/settings_keys.hpp"
@@ -11,6 +14,9 @@
 #include "gui/viewer/display_scene.hpp"
 #include "gui/viewer/model_display.hpp"
 #include "gui/viewer/run_displays.hpp"
+#include "gui/viewer/viewer_legend.hpp"
+#include "gui/windows/results_tree.hpp"
+#include "gui/windows/warning_rows.hpp"
 
 namespace morphalyst::gui {
 namespace {
@@ -24,7 +30,10 @@ void set_grey(FramedListbox* list, int line, bool grey) {
 }  // namespace
 
 void MainWindow::clear_lists() {
-    results_list_->clear();
+    results_list_->clear_lines();
+    warnings_list_->clear();
+    warning_rows_.clear();
+    results_tabs_->setTabText(1, QStringLiteral("warnings"));
     arrangement_list_->clear();
     model_list_->clear();
     result_lines_.clear();
@@ -49,12 +58,88 @@ void MainWindow::display_preview() {
 void MainWindow::display_results() {
     display_preview();
     result_lines_ = get_result_lines(*process_);
-    fill_list(results_list_, result_lines_);
+    results_list_->set_lines(result_lines_, process_->dict_process.fit_metric);
+}
+
+void MainWindow::display_warnings() {
+    warnings_list_->clear();
+    const std::vector<WarningRow> rows = collect_warning_rows(*process_);
+    QList<QTreeWidgetItem*> items;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const WarningRow& row = rows[i];
+        auto* item = new QTreeWidgetItem({QString::fromStdString(row.file), QString::fromStdString(row.arrangement),
+                                          QString::fromStdString(row.name), QString::fromStdString(row.detail)});
+        item->setToolTip(2, "<p>" + QString::fromStdString(row.heading).toHtmlEscaped() + "</p>");
+        item->setToolTip(3, "<p>" + QString::fromStdString(row.detail).toHtmlEscaped() + "</p>");
+        item->setData(0, Qt::UserRole, static_cast<int>(i));
+        items << item;
+    }
+    warning_rows_ = rows;
+    warnings_list_->addTopLevelItems(items);
+    for (int column : {0, 1, 2}) warnings_list_->resizeColumnToContents(column);
+    results_tabs_->setTabText(1, rows.empty() ? QStringLiteral("warnings") : QStringLiteral("warnings (%1)").arg(rows.size()));
+}
+
+void MainWindow::show_warning_arrangement(QTreeWidgetItem* item) {
+    if (item == nullptr) return;
+    const int index = item->data(0, Qt::UserRole).toInt();
+    if (index < 0 || static_cast<std::size_t>(index) >= warning_rows_.size()) return;
+    const WarningRow& row = warning_rows_[static_cast<std::size_t>(index)];
+    if (row.key) {
+        if (select_arrangement(*row.key)) return;
+        // After a Preview: the arrangement's line of the preview list.
+        for (std::size_t i = 0; i < arrangement_lines_.size(); ++i) {
+            if (arrangement_lines_[i].arrangement != nullptr && arrangement_lines_[i].arrangement->key() == *row.key) {
+                arrangement_list_->clearSelection();
+                arrangement_list_->select_line(static_cast<int>(i));
+                arrangement_list_->scrollToItem(arrangement_list_->item(static_cast<int>(i)));
+                return;
+            }
+        }
+        comment_line_->show_error(QStringLiteral("The arrangement %1 of %2 is no longer listed: run again to see it.")
+                                      .arg(QString::fromStdString(row.arrangement), QString::fromStdString(row.file)));
+        return;
+    }
+    const int line = results_list_->line_of_file(row.file);
+    if (line >= 0) {
+        results_list_->clearSelection();
+        results_list_->select_line(line);
+        return;
+    }
+    comment_line_->show_info(QString::fromStdString(row.heading));
+}
+
+const AtomArrangement* MainWindow::selected_arrangement() const {
+    const int line = results_list_->line_of_item(results_list_->currentItem());
+    if (line < 0 || static_cast<std::size_t>(line) >= result_lines_.size()) return nullptr;
+    return result_lines_[static_cast<std::size_t>(line)].arrangement;
+}
+
+bool MainWindow::select_arrangement(const ArrangementKey& key) {
+    const int line = results_list_->line_of_arrangement(key);
+    if (line < 0) return false;
+    results_tabs_->setCurrentIndex(0);
+    results_list_->clearSelection();
+    results_list_->select_line(line);
+    return true;
+}
+
+bool MainWindow::select_arrangement(const std::string& filename, const std::string& identifier) {
+    for (const ListLine& line : result_lines_) {
+        if (line.depth == 1 && line.arrangement != nullptr && line.structure != nullptr &&
+            line.structure->filename() == filename && line.arrangement->identifier == identifier) {
+            return select_arrangement(line.arrangement->key());
+        }
+    }
+    return false;
 }
 
 // --- The viewer -----------------------------------------------------------------------------------
 
-void MainWindow::show_display(BaseDisplay* display) { displayed_shape_ = display; }
+void MainWindow::show_display(BaseDisplay* display) {
+    displayed_shape_ = display;
+    legend_->setText(display != nullptr ? viewer_legend_text(display->scene()) : QString());
+}
 
 void MainWindow::visualize(FramedListbox* list) {
     const std::vector<int> selected = list->selected_lines();
@@ -62,14 +147,26 @@ void MainWindow::visualize(FramedListbox* list) {
     const auto line = static_cast<std::size_t>(selected.front());
     if (displayed_shape_) displayed_shape_->kill();
     displayed_shape_ = nullptr;
+    legend_->clear();
     if (list == input_list_) {
         show_cell(list->item(selected.front())->text().toStdString());
     } else if (list == arrangement_list_) {
         if (line < arrangement_lines_.size()) show_arrangement(*arrangement_lines_[line].arrangement);
     } else if (list == model_list_) {
         if (line < model_lines_.size()) show_model(model_lines_[line]);
-    } else if (line < result_lines_.size()) {
+    }
+}
+
+void MainWindow::show_result_line(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= result_lines_.size()) return;
+    const auto line = static_cast<std::size_t>(index);
+    if (displayed_shape_) displayed_shape_->kill();
+    displayed_shape_ = nullptr;
+    legend_->clear();
+    {
         const ListLine& result = result_lines_[line];
+        emit arrangement_selected(result.arrangement);
+        if (!result.note.empty()) comment_line_->show_info(QString::fromStdString(result.note));
         if (result.fit != nullptr) {
             show_display(new FitDisplay(canvas_, dict_visual_preferences, comment_line_, *result.arrangement, *result.fit));
         } else if (result.arrangement != nullptr) {

@@ -2,6 +2,7 @@
 // run driver, running it on the worker thread with progress and Cancel, and showing what it
 // found; "Generate output files".
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QProgressBar>
@@ -120,6 +121,10 @@ void MainWindow::set_running(bool running) {
         if (frame != frames_->frame(10)) frame->setEnabled(!running);
     }
     bottom_buttons_->setEnabled(!running);
+    for (const char* name : {"open", "open_recent", "add", "preview", "run", "generate_output", "settings"}) {
+        if (QAction* act = action(name)) act->setEnabled(!running);
+    }
+    if (QAction* cancel = action("cancel")) cancel->setEnabled(running);
     progress_bar_->setVisible(running);
     cancel_button_->setVisible(running);
     cancel_button_->setEnabled(running);
@@ -191,6 +196,7 @@ void MainWindow::finish_run() {
         display_preview();
     }
     process_->compile_warnings();
+    display_warnings();
     dict_input_previous_ = dict_input;
     config_has_changed = false;
     process_is_reusable_ = true;
@@ -238,6 +244,7 @@ void MainWindow::get_output() {
         }
         QApplication::restoreOverrideCursor();
         process_->compile_warnings();
+        display_warnings();
     }
     const auto [text, failed] = output_summary();
     if (failed) {

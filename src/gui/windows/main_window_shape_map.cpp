@@ -52,8 +52,9 @@ bool MainWindow::select_result(const ArrangementKey& key, const std::string& mod
         comment_line_->show_error(QStringLiteral("That arrangement is no longer in the results."));
         return false;
     }
-    results_list_->setCurrentRow(row);
-    results_list_->scrollToItem(results_list_->item(row));
+    results_tabs_->setCurrentIndex(0);
+    results_list_->clearSelection();
+    results_list_->select_line(row);
     return true;
 }
 

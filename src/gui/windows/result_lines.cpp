@@ -24,7 +24,8 @@ bool is_auxiliary(const MainProcess& process, const ModelFit& fit) {
     return process.dict_process.set_auxiliary_model_names.contains(fit.name());
 }
 
-// The first fit with the smallest taxed delta.
+}  // namespace
+
 const ModelFit* best_fit(const AtomArrangement& arrangement) {
     const ModelFit* best = nullptr;
     for (const ModelFit* fit : arrangement.model_objects) {
@@ -33,7 +34,19 @@ const ModelFit* best_fit(const AtomArrangement& arrangement) {
     return best;
 }
 
-}  // namespace
+std::string no_fit_reason(const MainProcess& process, const ArrangementView& view, const AtomArrangement& arrangement) {
+    const RunSettings& settings = process.dict_process;
+    if (settings.set_ignored_arrangements.contains(view.key())) return "not fitted: ignored in the preview";
+    const int n = arrangement.geometry.n_atoms_to_fit;
+    if (view.matching_model_names().empty()) {
+        const std::vector<std::string>* names = settings.dict_model_names_by_cn.find_value(n);
+        if (names == nullptr || names->empty()) {
+            return "not fitted: no enabled model has " + std::to_string(n) + " vertices";
+        }
+        return "not fitted: no model with " + std::to_string(n) + " vertices meets the model criteria";
+    }
+    return "not fitted: every fit failed (see the warnings)";
+}
 
 std::string shown_name(const std::string& name) { return replaced_all(name, "{inf}", INFINITY_SIGN); }
 std::string stored_name(const std::string& shown) { return replaced_all(shown, INFINITY_SIGN, "{inf}"); }
@@ -82,7 +95,7 @@ std::vector<ListLine> get_result_lines(const MainProcess& process) {
     const bool only_best = process.dict_process.output_only_best_model;
     const std::string& metric = process.dict_process.fit_metric;
     for (const auto& structure : process.structures) {
-        lines.push_back({.text = structure->filename() + ":", .structure = structure.get()});
+        lines.push_back({.text = structure->filename() + ":", .structure = structure.get(), .depth = 0});
         for (const ArrangementView* view : structure->arrangement_objects()) {
             const AtomArrangement* arrangement = atom_arrangement_of(view);
             if (arrangement == nullptr) continue;
@@ -92,13 +105,19 @@ std::vector<ListLine> get_result_lines(const MainProcess& process) {
                                  .colour = grey_colour(best->delta_taxed()),
                                  .structure = structure.get(),
                                  .arrangement = arrangement,
-                                 .fit = best});
+                                 .fit = best,
+                                 .depth = 1,
+                                 .best = best});
                 continue;
             }
+            const ModelFit* best = best_fit(*arrangement);
             lines.push_back({.text = "    " + arrangement->identifier + " (V = " +
                                      rounded_string(arrangement->real_hull.volume(), 3) + " \xC3\x85\xC2\xB3)",
                              .structure = structure.get(),
-                             .arrangement = arrangement});
+                             .arrangement = arrangement,
+                             .depth = 1,
+                             .best = best,
+                             .note = best == nullptr ? no_fit_reason(process, *view, *arrangement) : std::string()});
             const auto walk = arrangement->fits_in_tree_order();
             std::vector<TreeFit> tree;
             for (const auto& [fit, depth] : walk) {
@@ -106,15 +125,26 @@ std::vector<ListLine> get_result_lines(const MainProcess& process) {
                                 fit->full_name() != "zero_model" && !is_auxiliary(process, *fit)});
             }
             const std::vector<std::string> colours = grey_fits_in_tree_order(tree);
+            // The shown name of the last fit listed at each depth: the parent of the next deeper one.
+            std::map<int, std::string> listed_by_depth;
             for (std::size_t i = 0; i < walk.size(); ++i) {
-                if (colours[i].empty()) continue;
                 const auto& [fit, depth] = walk[i];
+                if (colours[i].empty()) {
+                    listed_by_depth.erase(depth);
+                    continue;
+                }
+                const auto parent = listed_by_depth.find(depth - 1);
                 lines.push_back({.text = result_line_text(*fit, std::string(4 * static_cast<std::size_t>(depth + 1), ' '),
                                                           metric),
                                  .colour = colours[i],
                                  .structure = structure.get(),
                                  .arrangement = arrangement,
-                                 .fit = fit});
+                                 .fit = fit,
+                                 .depth = 1 + depth,
+                                 .parent_model = parent == listed_by_depth.end() ? std::string() : parent->second});
+                listed_by_depth[depth] = shown_name(fit->adjusted_name());
+                // Deeper entries belonged to an earlier branch.
+                listed_by_depth.erase(listed_by_depth.upper_bound(depth), listed_by_depth.end());
             }
         }
     }

@@ -5,6 +5,8 @@
 // Results: per file "{file}:", per arrangement "    {identifier} (V = {volume} Å³)" and its
 // fits in tree order, indented four blanks per depth and shaded by grey level: good fits are
 // dark, a child that does not improve on its parent by more than 1 % is as light as δ 35.
+// Each line also knows its depth in that tree, the model it derives from and, for an
+// arrangement, its best fit or why it has none: the results tree shows them as columns.
 
 #include <set>
 #include <string>
@@ -28,6 +30,11 @@ struct ListLine {
     const ModelFit* fit = nullptr;
     std::string model_name{};  // model preview: the name with "{inf}", without a hand suffix
     int degenerate_version = -1;  // model preview: 0 dextro, 1 laevo, -1 the model itself
+    // Results: 0 for a file, 1 for an arrangement, 1 + the tree depth for a fit.
+    int depth = 0;
+    std::string parent_model{};       // results: the shown name of the fit this one derives from
+    const ModelFit* best = nullptr;   // results: an arrangement's best fit
+    std::string note{};               // results: why an arrangement has no fit
 };
 
 // "#" followed by six times the hexadecimal digit of ⌊min(δ, 35) / 3.5⌋.
@@ -53,6 +60,13 @@ std::string result_line_text(const ModelFit& fit, const std::string& prefix, con
 const AtomArrangement* atom_arrangement_of(const ArrangementView* view);
 
 std::vector<ListLine> get_result_lines(const MainProcess& process);
+
+// The first fit with the smallest taxed δ, or nullptr.
+const ModelFit* best_fit(const AtomArrangement& arrangement);
+
+// Why an arrangement of a run has no fit: ignored, no model of its vertex count, no model
+// meeting the model criteria, or every fit failed.
+std::string no_fit_reason(const MainProcess& process, const ArrangementView& view, const AtomArrangement& arrangement);
 
 // "{identifier} ({file})", with one more blank when the arrangement has no matching model;
 // grey when it has none or is ignored.

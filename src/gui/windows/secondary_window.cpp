@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
 #include <iostream>
@@ -10,6 +11,15 @@
 #include "gui/windows/main_window.hpp"
 
 namespace morphalyst::gui {
+
+void SecondaryWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 SecondaryWindow::SecondaryWindow(MainWindow& main, std::string key, const QString& title, QSize size,
                                  QPoint position, HintTable hints)

@@ -32,6 +32,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc that no field took closes the window, as its close button does.
+    void keyPressEvent(QKeyEvent* event) override;
     // Leaves the registry; the window is deleted once control returns to the event loop.
     void unregister();
 
