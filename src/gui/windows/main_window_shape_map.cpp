@@ -5,6 +5,7 @@
 
 #include "core/shape_map/shape_map.hpp"
 #include "gui/windows/main_window.hpp"
+#include "gui/windows/results_tree.hpp"
 #ifdef MORPHALYST_HAS_CHARTS
 #include "gui/windows/shape_map_window.hpp"
 #endif
