@@ -169,7 +169,8 @@ TEST(Faults, AFileChangedDuringTheBatchIsDoneAgainOnceRestored) {
     settings.input_dir = data.string() + "/";
     BatchSettings batch{.settings = settings,
                         .models = std::make_shared<const SharedRunModels>(settings),
-                        .output_dir = std::nullopt};
+                        .output_dir = std::nullopt,
+                        .read_options = {}};
     const BatchFileResult result = analyse_batch_file(batch, file.string(), [] {});
     EXPECT_TRUE(result.failed);
     const fs::path results = folder.path() / "results.jsonl";
