@@ -230,7 +230,8 @@ AnalysisResult run_analysis(const AnalysisRequest& request, const std::function<
     cli::Json files = cli::Json::array();
     for (const AnalysisPart& part : result.parts) {
         for (std::size_t k = 0; k < part.names.size(); ++k) {
-            files.push_back(cli::file_json(part.names[k], std::nullopt, arrangements_of(*part.process->structures.at(k))));
+            files.push_back(cli::file_json(part.names[k], std::nullopt, arrangements_of(*part.process->structures.at(k)),
+                                           &part.process->dict_process));
         }
     }
     document.add("files", std::move(files));

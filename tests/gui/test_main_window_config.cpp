@@ -65,7 +65,7 @@ TEST(MainWindowConfig, EverythingSetIsFoundAgainAndWrittenBackAsItWas) {
         EXPECT_EQ(f.read(name), text) << name;
     }
     const std::string written = f.read("settings.cfg");
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 29);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 30);
     std::size_t start = 0;
     for (std::size_t end = settings.find('\n'); end != std::string::npos; start = end + 1, end = settings.find('\n', start)) {
         EXPECT_NE(written.find(settings.substr(start, end - start + 1)), std::string::npos) << settings.substr(start, end - start);
@@ -108,7 +108,8 @@ TEST(MainWindowConfig, ADeletedInputFolderIsReportedAndRunAsksForFiles) {
     EXPECT_NE(f.message().find("a.cif"), std::string::npos) << f.message();
     f.files_to_choose = {f.copy("NaCl_rocksalt.cif")};
     ASSERT_TRUE(f.run());
-    EXPECT_EQ(f.window->process().n_arrangements, 2);
+    // No method named in settings.cfg: the automatic one takes Na as the centre, Cl as its ligands.
+    EXPECT_EQ(f.window->process().n_arrangements, 1);
 }
 
 TEST(MainWindowConfig, AWorkingFolderThatTakesNoFilesStillOpensAndCloses) {

@@ -273,7 +273,7 @@ TEST(MainWindowResults, CriteriaSplitterSizesAndGeometryComeBackAfterARestart) {
     QTemporaryDir folder;
     {
         MainWindow window(folder.path());
-        window.resize(1300, 720);
+        window.resize(1366, 720);
         window.show();
         QTest::qWait(20);
         // The results get at least a third of the window either way.
@@ -291,7 +291,7 @@ TEST(MainWindowResults, CriteriaSplitterSizesAndGeometryComeBackAfterARestart) {
     MainWindow again(folder.path());
     again.show();
     QTest::qWait(20);
-    EXPECT_EQ(again.size(), QSize(1300, 720));
+    EXPECT_EQ(again.size(), QSize(1366, 720));
     EXPECT_EQ(again.right_splitter()->sizes(), sizes);
     EXPECT_EQ(again.atom_entries()->field("central_atom_criteria")->text(), "Na");
     EXPECT_EQ(again.atom_entries()->field("ligand_atom_criteria")->text(), "Cl, O");

@@ -82,7 +82,7 @@ pid=""
 grep -qxF "'input_filenames';['NaCl_rocksalt.cif']" "$work/settings.cfg" || fail "settings.cfg lacks the input file"
 grep -qxF "'input_dir';'$work/cifs/'" "$work/settings.cfg" || fail "settings.cfg lacks the input folder"
 grep -qxF "'automatic_output';True" "$work/settings.cfg" || fail "settings.cfg lost automatic output"
-[ "$(wc -l < "$work/settings.cfg")" -eq 29 ] || fail "settings.cfg should hold 29 lines"
+[ "$(wc -l < "$work/settings.cfg")" -eq 30 ] || fail "settings.cfg should hold 30 lines"
 echo "user_session: F5 wrote $(ls "$output" | wc -l) output files; Ctrl+Q wrote settings.cfg again."
 
 # --- Second session: two files from the command line, the best fit exported as a picture.

@@ -52,7 +52,7 @@ TEST(RunSettings, DefaultsPassTheSettingsCheck) {
 TEST(RunSettings, KeyTableNamesAreUniqueAndCoverReportAndSettingsFileKeys) {
     std::set<std::string_view> names;
     for (const auto& key : SETTINGS_KEYS()) EXPECT_TRUE(names.insert(key.name).second) << key.name;
-    EXPECT_EQ(SETTINGS_KEYS().size(), 58u);
+    EXPECT_EQ(SETTINGS_KEYS().size(), 59u);
     for (auto name : OUTPUT_KEYS) {
         const SettingsKey* key = find_settings_key(name);
         ASSERT_NE(key, nullptr) << name;
